@@ -1,0 +1,190 @@
+/*
+ * tlvdb32 — the practice database library.
+ *
+ * Numbered record files with numbered indexes, sessions, sets and record locks. Every handle is an
+ * opaque 32-bit value; 0 means failure or "nothing". A session handle counts in its low 16 bits.
+ *
+ * Results: the reading and writing calls return non-zero when they did their work. The status of
+ * the last call of a session is kept and read with TDB_GetLastResultNum (0 success), _ErrorNum and
+ * _FileNum. Error numbers callers rely on:
+ *   42  record held by another station (the caller retries)
+ *   101 no such record / end of the ordering or set (never an error to show)
+ *   46, 14, 15 on opening (see TDB_ERR_*)
+ * Every other number is an error to report; TDB_ErrorText gives its words.
+ *
+ * Buffers: the plain calls trust the caller's key and record buffers to be as long as the index's
+ * key and the file's record (TDB_GetRecLength, TDB_GetKeyLength). The "Ex" twins take the lengths
+ * and answer TDB_ERR_BUFFER / TDB_ERR_KEY instead of reading or writing past them; the program's
+ * own C++ wrappers use those.
+ *
+ * The calling convention is the C default (cdecl); names are exported undecorated.
+ */
+#ifndef TLVDB32_H
+#define TLVDB32_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(TLVDB32_BUILD)
+#    define TDB_API __declspec(dllexport)
+#  else
+#    define TDB_API __declspec(dllimport)
+#  endif
+#else
+#  define TDB_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t TDB_HANDLE;
+
+/* Error numbers given by the library. */
+enum {
+    TDB_OK = 0,
+    TDB_ERR_LOCKED = 42,         /* record held by another station */
+    TDB_ERR_NOT_FOUND = 101,     /* no such key, or the end of the ordering or set */
+    TDB_ERR_BUSY_OPEN = 46,      /* file already open elsewhere in a way that limits this open */
+    TDB_ERR_OPEN_14 = 14,        /* file opened with a warning (usable) */
+    TDB_ERR_OPEN_15 = 15,        /* file opened with a warning (usable) */
+    TDB_ERR_NO_SESSION = 12,
+    TDB_ERR_NOT_OPEN = 26,       /* handle not open, or closed */
+    TDB_ERR_BAD_FILE = 22,       /* unknown file or index number for this file */
+    TDB_ERR_KEY = 150,           /* key longer than its index, or a key length of 0 */
+    TDB_ERR_BUFFER = 153,        /* record buffer shorter than the record */
+    TDB_ERR_DUPLICATE = 2,       /* a unique key would be duplicated */
+    TDB_ERR_NO_CURRENT = 100,    /* no current record for this call */
+    TDB_ERR_IO = 36,             /* the database file could not be read or written */
+    TDB_ERR_DAMAGED = 37,        /* a stored record does not have its file's length or format */
+    TDB_ERR_NO_DATABASE = 48,    /* TDB_InitDataBase has not been called or failed */
+    TDB_ERR_BAD_ARGUMENT = 155,  /* a null pointer, a bad lock mode or position */
+    TDB_ERR_NO_MEMORY = 156
+};
+
+/* TDB_InitDataBase results. */
+enum { TDB_INIT_READY = 1, TDB_INIT_FAILED = 2 };
+
+/* Lock modes of TDB_LKISAM. */
+enum {
+    TDB_LOCK_FREE = 0,      /* release every record lock of the session; reads do not lock */
+    TDB_LOCK_READ = 2,      /* every record read is locked for this session */
+    TDB_LOCK_MODE3 = 3,     /* treated as 2 */
+    TDB_LOCK_MODE4 = 4,     /* treated as 2 */
+    TDB_LOCK_SUSPEND = 5,   /* keep held locks, take no new ones */
+    TDB_LOCK_RESUME2 = 6,
+    TDB_LOCK_RESUME4 = 7,
+    TDB_LOCK_RESUME3 = 8,
+    TDB_LOCK_MODE11 = 11,   /* treated as 2 */
+    TDB_LOCK_RESUME11 = 14
+};
+
+/* Database and sessions. */
+TDB_API int16_t TDB_InitDataBase(const char *location);
+TDB_API TDB_HANDLE TDB_StartSession(int16_t mode);
+TDB_API int16_t TDB_EndSession(TDB_HANDLE session);
+TDB_API int16_t TDB_GetAccessMode(TDB_HANDLE session);
+
+/* Files. */
+TDB_API TDB_HANDLE TDB_OpenFile(TDB_HANDLE session, int16_t fileNumber);
+TDB_API TDB_HANDLE TDB_OpenFileExclusive(TDB_HANDLE session, int16_t fileNumber);
+TDB_API int16_t TDB_CloseFile(TDB_HANDLE file);
+
+/* Keyed reads. index is the number of an index of the file. */
+TDB_API int16_t TDB_FindRec(TDB_HANDLE file, int16_t index, const void *key, void *record);
+TDB_API int16_t TDB_GreaterThanOrEqualRec(TDB_HANDLE file, int16_t index, const void *key, void *record);
+TDB_API int16_t TDB_LessThanOrEqualRec(TDB_HANDLE file, int16_t index, const void *key, void *record);
+TDB_API int16_t TDB_FirstRec(TDB_HANDLE file, int16_t index, void *record);
+TDB_API int16_t TDB_LastRec(TDB_HANDLE file, int16_t index, void *record);
+TDB_API int16_t TDB_NextRec(TDB_HANDLE file, int16_t index, void *record);
+TDB_API int16_t TDB_PrevRec(TDB_HANDLE file, int16_t index, void *record);
+
+/* Sets: the records whose first keyBytes key bytes equal those of key. fromLast 0 starts at the
+ * first record of the set, 1 at the last. Returns the set, 0 when the set is empty (101) or on error. */
+TDB_API TDB_HANDLE TDB_StartSet(TDB_HANDLE file, int16_t index, int16_t fromLast, const void *key,
+                                void *record, int16_t keyBytes);
+TDB_API int16_t TDB_NextRecInSet(TDB_HANDLE set, void *record);
+TDB_API int16_t TDB_PrevRecInSet(TDB_HANDLE set, void *record);
+TDB_API int16_t TDB_EndSet(TDB_HANDLE set);
+
+/* File positions: the position of the current record, the record at a position, and making the
+ * record at a position current so that the next walk on any index continues from it. */
+TDB_API int32_t TDB_GetFilePos(TDB_HANDLE file);
+TDB_API int16_t TDB_ReadRec(TDB_HANDLE file, int32_t position, void *record);
+TDB_API int16_t TDB_SETCURI(TDB_HANDLE file, int16_t number, int32_t position, void *record, int16_t zero);
+
+/* Variable-length records (file 44): length of the current record, and the whole record. */
+TDB_API int32_t TDB_GetVarRecLength(TDB_HANDLE file);
+TDB_API int16_t TDB_ReadEntireVarRec(TDB_HANDLE file, void *record);
+
+/* Writing. TDB_AddRec gives files that number their records (77, 149, ...) a new identifier at
+ * offset 2 of the record, written back into the caller's buffer. The added record becomes current. */
+TDB_API int16_t TDB_AddRec(TDB_HANDLE file, void *record);
+TDB_API int16_t TDB_WriteRec(TDB_HANDLE file, const void *record);
+TDB_API int16_t TDB_DeleteCurRec(TDB_HANDLE file);
+
+/* Record locks and batches. */
+TDB_API int16_t TDB_LKISAM(TDB_HANDLE session, int16_t mode);
+TDB_API int16_t TDB_GetLockMode(TDB_HANDLE session);
+TDB_API int16_t TDB_StartLocking(TDB_HANDLE session);
+TDB_API int16_t TDB_StopLocking(TDB_HANDLE session);
+
+/* Status of the session's last call. */
+TDB_API int16_t TDB_GetLastResultNum(TDB_HANDLE session);
+TDB_API int16_t TDB_GetLastErrorNum(TDB_HANDLE session);
+TDB_API int16_t TDB_GetLastFileNum(TDB_HANDLE session);
+
+/* ---- Additions of this library (not used by the older suite programs). ---- */
+
+/* Bounded twins of the calls above. keyLength may be shorter than the index's key (the rest is
+ * taken as zero bytes); recordSize must be at least the file's record length (for file 44 the
+ * length of the variable record). */
+TDB_API int16_t TDB_FindRecEx(TDB_HANDLE file, int16_t index, const void *key, int32_t keyLength,
+                              void *record, int32_t recordSize);
+TDB_API int16_t TDB_GreaterThanOrEqualRecEx(TDB_HANDLE file, int16_t index, const void *key,
+                                            int32_t keyLength, void *record, int32_t recordSize);
+TDB_API int16_t TDB_LessThanOrEqualRecEx(TDB_HANDLE file, int16_t index, const void *key,
+                                         int32_t keyLength, void *record, int32_t recordSize);
+TDB_API int16_t TDB_FirstRecEx(TDB_HANDLE file, int16_t index, void *record, int32_t recordSize);
+TDB_API int16_t TDB_LastRecEx(TDB_HANDLE file, int16_t index, void *record, int32_t recordSize);
+TDB_API int16_t TDB_NextRecEx(TDB_HANDLE file, int16_t index, void *record, int32_t recordSize);
+TDB_API int16_t TDB_PrevRecEx(TDB_HANDLE file, int16_t index, void *record, int32_t recordSize);
+TDB_API TDB_HANDLE TDB_StartSetEx(TDB_HANDLE file, int16_t index, int16_t fromLast, const void *key,
+                                  int32_t keyLength, void *record, int32_t recordSize, int16_t keyBytes);
+TDB_API int16_t TDB_NextRecInSetEx(TDB_HANDLE set, void *record, int32_t recordSize);
+TDB_API int16_t TDB_PrevRecInSetEx(TDB_HANDLE set, void *record, int32_t recordSize);
+TDB_API int16_t TDB_ReadRecEx(TDB_HANDLE file, int32_t position, void *record, int32_t recordSize);
+TDB_API int16_t TDB_ReadEntireVarRecEx(TDB_HANDLE file, void *record, int32_t recordSize);
+TDB_API int16_t TDB_AddRecEx(TDB_HANDLE file, void *record, int32_t recordSize);
+TDB_API int16_t TDB_WriteRecEx(TDB_HANDLE file, const void *record, int32_t recordSize);
+
+/* The shape of the database: record length of a file (for file 44 its fixed part), key length of
+ * an index, the file an index belongs to. 0 for unknown numbers. */
+TDB_API int32_t TDB_GetRecLength(int16_t fileNumber);
+TDB_API int32_t TDB_GetKeyLength(int16_t index);
+TDB_API int16_t TDB_GetIndexFile(int16_t index);
+
+/* The key bytes of a record under an index (what the index orders by). Returns the key length,
+ * 0 for an unknown index or a short buffer. */
+TDB_API int32_t TDB_BuildKey(int16_t index, const void *record, int32_t recordLength, void *key,
+                             int32_t keySize);
+
+/* Creates an empty practice database at location (a folder that must exist). 1 on success.
+ * Never called by the letters program: creating a database is tdbtool's job. */
+TDB_API int16_t TDB_CreateDataBase(const char *location);
+
+/* Words for an error number, and for the reason the last TDB_InitDataBase failed. */
+TDB_API const char *TDB_ErrorText(int16_t error);
+TDB_API const char *TDB_InitFailureText(void);
+
+/* Counters of the library's work for tests and benchmarks: records read from a file since the
+ * last reset (all files when fileNumber is 0), statements prepared. */
+TDB_API int32_t TDB_StatRecordsRead(int16_t fileNumber);
+TDB_API int32_t TDB_StatStatementsPrepared(void);
+TDB_API void TDB_StatReset(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TLVDB32_H */
