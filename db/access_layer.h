@@ -30,38 +30,38 @@ struct FileDescriptor {
 };
 
 /* One descriptor per data file group. The variable-length files 44 and 92 open with mode 5. */
-constexpr FileDescriptor kProcedureCodeFile{2, 1, 1};
-constexpr FileDescriptor kProviderFile{3, 6, 1};
-constexpr FileDescriptor kPatientFile{4, 18, 1};
-constexpr FileDescriptor kInsuranceCoverageFile{5, 52, 1};
-constexpr FileDescriptor kFile36{6, 36, 1};
-constexpr FileDescriptor kEmployerFile{7, 38, 1};
-constexpr FileDescriptor kInsurancePlanFile{8, 268, 1};
-constexpr FileDescriptor kReferralSourceFile{9, 207, 1};
-constexpr FileDescriptor kAddressFile{10, 49, 1};
-constexpr FileDescriptor kNoteFile{11, 44, 5};
-constexpr FileDescriptor kPracticeDefinitionFile{12, 47, 1};
-constexpr FileDescriptor kFile108{13, 108, 1};
-constexpr FileDescriptor kAppointmentFile{14, 9, 1};
-constexpr FileDescriptor kLedgerFile{15, 55, 1};
-constexpr FileDescriptor kFile92{16, 92, 5};
-constexpr FileDescriptor kFile16{17, 16, 1};
-constexpr FileDescriptor kFile66{18, 66, 1};
-constexpr FileDescriptor kFile69{19, 69, 1};
-constexpr FileDescriptor kAccountFile{20, 75, 1};
-constexpr FileDescriptor kLetterDefinitionFile{21, 77, 1};
-constexpr FileDescriptor kFile282{22, 282, 1};
-constexpr FileDescriptor kFile87{23, 87, 1};
-constexpr FileDescriptor kPaymentPlanFile{24, 71, 1};
-constexpr FileDescriptor kContinuingCareTypeFile{25, 97, 1};
-constexpr FileDescriptor kContinuingCareFile{26, 100, 1};
-constexpr FileDescriptor kFile106{27, 106, 1};
-constexpr FileDescriptor kFile90{28, 90, 1};
-constexpr FileDescriptor kFile94{29, 94, 1};
-constexpr FileDescriptor kFile116{30, 116, 1};
-constexpr FileDescriptor kZipCodeFile{31, 110, 1};
-constexpr FileDescriptor kFile113{32, 113, 1};
-constexpr FileDescriptor kFile120{33, 120, 1};
+inline constexpr FileDescriptor kProcedureCodeFile{2, 1, 1};
+inline constexpr FileDescriptor kProviderFile{3, 6, 1};
+inline constexpr FileDescriptor kPatientFile{4, 18, 1};
+inline constexpr FileDescriptor kInsuranceCoverageFile{5, 52, 1};
+inline constexpr FileDescriptor kFile36{6, 36, 1};
+inline constexpr FileDescriptor kEmployerFile{7, 38, 1};
+inline constexpr FileDescriptor kInsurancePlanFile{8, 268, 1};
+inline constexpr FileDescriptor kReferralSourceFile{9, 207, 1};
+inline constexpr FileDescriptor kAddressFile{10, 49, 1};
+inline constexpr FileDescriptor kNoteFile{11, 44, 5};
+inline constexpr FileDescriptor kPracticeDefinitionFile{12, 47, 1};
+inline constexpr FileDescriptor kFile108{13, 108, 1};
+inline constexpr FileDescriptor kAppointmentFile{14, 9, 1};
+inline constexpr FileDescriptor kLedgerFile{15, 55, 1};
+inline constexpr FileDescriptor kFile92{16, 92, 5};
+inline constexpr FileDescriptor kFile16{17, 16, 1};
+inline constexpr FileDescriptor kFile66{18, 66, 1};
+inline constexpr FileDescriptor kFile69{19, 69, 1};
+inline constexpr FileDescriptor kAccountFile{20, 75, 1};
+inline constexpr FileDescriptor kLetterDefinitionFile{21, 77, 1};
+inline constexpr FileDescriptor kFile282{22, 282, 1};
+inline constexpr FileDescriptor kFile87{23, 87, 1};
+inline constexpr FileDescriptor kPaymentPlanFile{24, 71, 1};
+inline constexpr FileDescriptor kContinuingCareTypeFile{25, 97, 1};
+inline constexpr FileDescriptor kContinuingCareFile{26, 100, 1};
+inline constexpr FileDescriptor kFile106{27, 106, 1};
+inline constexpr FileDescriptor kFile90{28, 90, 1};
+inline constexpr FileDescriptor kFile94{29, 94, 1};
+inline constexpr FileDescriptor kFile116{30, 116, 1};
+inline constexpr FileDescriptor kZipCodeFile{31, 110, 1};
+inline constexpr FileDescriptor kFile113{32, 113, 1};
+inline constexpr FileDescriptor kFile120{33, 120, 1};
 
 /* The descriptor of the group a file or index number belongs to; nullptr for any other number. */
 const FileDescriptor *DBL_FindDescriptor(int16_t number);
@@ -75,7 +75,7 @@ enum : int16_t {
 };
 
 /* Highest set number of DBL_ChangeSet. */
-constexpr int16_t kMaxSetNumber = 220;
+inline constexpr int16_t kMaxSetNumber = 220;
 
 /* ---- Last status: set by every layer operation. ---- */
 struct DbStatus {
