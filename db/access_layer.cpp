@@ -59,6 +59,7 @@ struct LayerState {
     TDB_HANDLE sets[kSetTableSize] = {};
     int16_t setSlot[kSetTableSize] = {};           /* the slot whose file each set walks */
     int16_t setOffset = 0;
+    int16_t lastAttempts = 0;
 };
 
 LayerState layer;
@@ -111,8 +112,9 @@ void PauseBetweenAttempts() {
  * in all; the last attempt's status is the operation's. */
 template <typename Call>
 int16_t Repeat(Call call) {
-    for (int attempt = 1;; ++attempt) {
+    for (int16_t attempt = 1;; ++attempt) {
         call();
+        layer.lastAttempts = attempt;
         if (!RecordHeldElsewhere() || attempt >= layer.retry.attempts) break;
         PauseBetweenAttempts();
     }
@@ -260,6 +262,8 @@ RetrySettings DBL_MakeRetrySettings(int32_t retry, int32_t pause) {
 }
 
 RetrySettings DBL_GetRetrySettings() { return layer.retry; }
+
+int16_t DBL_GetLastAttempts() { return layer.lastAttempts; }
 
 int16_t DBL_StartSession() {
     if (!layer.session) {

@@ -99,6 +99,8 @@ struct RetrySettings {
 RetrySettings DBL_GetRetrySettings();
 /* The rule that turns the profile's "RETRY" and "PAUSE" into the settings. */
 RetrySettings DBL_MakeRetrySettings(int32_t retry, int32_t pause);
+/* How many times the last read was tried (1 unless it met records held by another station). */
+int16_t DBL_GetLastAttempts();
 
 /* ---- Low level: files by descriptor, everything else by file or index number. ---- */
 int16_t DBL_OpenFile(const FileDescriptor &descriptor);
