@@ -1,0 +1,295 @@
+// Letters.exe started as a separate process on a fresh practice and driven as a person would:
+// the letters menu, the rights behind its buttons, a second start, the messages of a running copy,
+// a missing database and the quick-letter right.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tlvdb32.h"
+#include "uiauto.h"
+
+namespace {
+
+using namespace uiauto;
+
+constexpr int kBirthday = 555;
+constexpr int kContinuingCare = 556;
+constexpr int kExit = 1;
+constexpr UINT kRaiseMenu = WM_USER + 100;
+constexpr WORD kEndProgram = 104;
+constexpr wchar_t kSignInCaption[] = L"Access denied";
+constexpr int kSignInUser = 101;
+constexpr int kSignInPassword = 102;
+
+const std::wstring kLetters = ProgramFolderFile(L"Letters.exe");
+const std::wstring kFixture = ProgramFolderFile(L"uiauto_fixture.exe");
+const std::wstring kUsersTool = ProgramFolderFile(L"tlvusers.exe");
+
+std::string Narrow(const std::wstring &text) {
+    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], size, nullptr, nullptr);
+    narrow.resize(narrow.size() - 1);
+    return narrow;
+}
+
+// One practice per test: an empty database and an empty configuration folder of its own.
+class LettersProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = MakeTempFolder(L"letters_shell_");
+        ASSERT_FALSE(root_.empty());
+        practice_ = root_ + L"\\practice";
+        config_ = root_ + L"\\config";
+        ASSERT_TRUE(CreateDirectoryW(practice_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(config_.c_str(), nullptr));
+        ASSERT_EQ(TDB_CreateDataBase(Narrow(practice_).c_str()), 1);
+    }
+    void TearDown() override { RemoveFolderTree(root_); }
+
+    // A user of the practice holding exactly these rights ("131,132"; "" for none).
+    void AddUser(const std::wstring &name, const std::wstring &rights, const std::string &password) {
+        std::wstring passwordFile = root_ + L"\\password.txt";
+        ASSERT_TRUE(WriteTextFile(passwordFile, password + "\n"));
+        std::wstring arguments = L"add \"" + practice_ + L"\" " + name + L" --password-file \"" + passwordFile + L"\"";
+        if (!rights.empty()) arguments += L" --rights " + rights;
+        DWORD exitCode = 1;
+        ASSERT_TRUE(RunToEnd(kUsersTool, arguments, &exitCode));
+        ASSERT_EQ(exitCode, 0u) << "tlvusers " << Narrow(arguments);
+        DeleteFileW(passwordFile.c_str());
+    }
+
+    Process Start(const std::wstring &arguments = L"", const std::wstring &user = L"", const std::wstring &dataFolder = L"") {
+        return Process::Start(kLetters, arguments,
+                              {{L"TOLVANE_CONFIG", config_},
+                               {L"TOLVANE_DATA", dataFolder.empty() ? practice_ : dataFolder},
+                               {L"TOLVANE_USER", user},
+                               {L"TOLVANE_ACCESS_HEADLESS", L""}});
+    }
+
+    static HWND WaitForMenu(const Process &letters) {
+        WindowQuery query;
+        query.className = L"#32770";
+        query.title = L"Letters";
+        query.processId = letters.Id();
+        HWND menu = nullptr;
+        WaitUntil([&] {
+            for (HWND candidate : FindTopLevelWindows(query)) {
+                if (Control(candidate, kBirthday) != nullptr) menu = candidate;
+            }
+            return menu != nullptr;
+        });
+        return menu;
+    }
+
+    static HWND MainWindow(const Process &letters) {
+        WindowQuery query;
+        query.className = L"QueryTVS";
+        query.title = L"Letters";
+        query.processId = letters.Id();
+        query.visibleOnly = false;
+        return FindTopLevelWindow(query);
+    }
+
+    static bool EndsWithCode(Process &process, DWORD expected) {
+        DWORD exitCode = 12345;
+        return process.WaitForExit(kDefaultTimeoutMs, &exitCode) && exitCode == expected;
+    }
+
+    std::wstring root_, practice_, config_;
+};
+
+// The visible windows of a process besides its main window (which is visible, but off screen).
+std::vector<HWND> ScreensOf(const Process &process) {
+    std::vector<HWND> screens;
+    for (HWND window : FindTopLevelWindows({nullptr, nullptr, process.Id()})) {
+        if (ClassNameOf(window) != L"QueryTVS") screens.push_back(window);
+    }
+    return screens;
+}
+
+// true when `upper` lies above `lower` in the order of top-level windows.
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == upper) return true;
+        if (window == lower) return false;
+    }
+    return false;
+}
+
+HWND WaitForFixture(const Process &fixture) {
+    WindowQuery query;
+    query.className = L"#32770";
+    query.processId = fixture.Id();
+    return WaitForWindow(query);
+}
+
+TEST_F(LettersProgram, MenuShowsTheCategoryButtonsAndExitEndsTheProgram) {
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(MainWindow(letters), nullptr);
+
+    std::vector<std::pair<int, std::wstring>> buttons;
+    for (const ButtonInfo &button : DialogButtons(menu)) buttons.emplace_back(button.id, button.label);
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {555, L"&Birthday..."}, {556, L"&Continuing Care..."}, {557, L"Re&ferral..."},
+        {558, L"C&ollection..."}, {559, L"&Inactive Patient..."}, {560, L"&Welcome..."},
+        {561, L"&Misc..."}, {1, L"E&XIT"}};
+    EXPECT_EQ(buttons, expected);
+
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(menu, nullptr), &thread));
+    EXPECT_EQ(thread.hwndFocus, Control(menu, kBirthday));
+
+    // Without user records security is off: a press opens its screen and returns, no prompt.
+    for (int button = 555; button <= 561; ++button) {
+        EXPECT_EQ(ClickButtonAndWait(menu, button), PressResult::Finished) << button;
+    }
+    ASSERT_TRUE(ClickButton(menu, kExit));
+    EXPECT_TRUE(EndsWithCode(letters, 0));
+}
+
+TEST_F(LettersProgram, CategoryButtonsCheckTheirOwnRight) {
+    struct Guard {
+        int button;
+        const wchar_t *right;
+    };
+    const Guard guards[] = {{555, L"132"}, {556, L"134"}, {557, L"139"}, {558, L"133"},
+                            {559, L"137"}, {560, L"140"}, {561, L"138"}};
+    for (const Guard &guard : guards) {
+        // Each user lacks exactly the right of one button.
+        std::wstring rights;
+        for (const Guard &other : guards) {
+            if (other.button != guard.button) rights += (rights.empty() ? L"" : L",") + std::wstring(other.right);
+        }
+        AddUser(L"lacks" + std::wstring(guard.right), rights, "pw");
+    }
+
+    for (const Guard &guard : guards) {
+        SCOPED_TRACE(guard.button);
+        Process letters = Start(L"", L"lacks" + std::wstring(guard.right));
+        HWND menu = WaitForMenu(letters);
+        ASSERT_NE(menu, nullptr);
+
+        // Only a plain click counts: another notification of the button is not a press.
+        ASSERT_TRUE(Send(menu, WM_COMMAND, MAKEWPARAM(guard.button, BN_DOUBLECLICKED),
+                         reinterpret_cast<LPARAM>(Control(menu, guard.button))));
+        EXPECT_EQ(FindTopLevelWindow({L"#32770", kSignInCaption, letters.Id()}), nullptr);
+
+        // Refused: the sign-in prompt comes; cancelling it leaves the menu as it was.
+        EXPECT_EQ(ClickButtonAndWait(menu, guard.button), PressResult::StillRunning);
+        HWND signIn = WaitForMessageBox(kSignInCaption, nullptr, kDefaultTimeoutMs, letters.Id());
+        ASSERT_NE(signIn, nullptr);
+        ASSERT_TRUE(AnswerMessageBox(signIn, IDCANCEL));
+        ASSERT_TRUE(WaitForWindowGone(signIn));
+        EXPECT_TRUE(IsWindowVisible(menu));
+        EXPECT_EQ(ScreensOf(letters), std::vector<HWND>{menu}) << "a refused press opens nothing";
+
+        // The other buttons are held by this user and open without a prompt.
+        int other = guard.button == kBirthday ? kContinuingCare : kBirthday;
+        EXPECT_EQ(ClickButtonAndWait(menu, other), PressResult::Finished);
+        ASSERT_TRUE(ClickButton(menu, kExit));
+        EXPECT_TRUE(EndsWithCode(letters, 0));
+    }
+}
+
+TEST_F(LettersProgram, SecondStartBringsTheRunningCopyForwardAndEnds) {
+    Process first = Start();
+    HWND menu = WaitForMenu(first);
+    ASSERT_NE(menu, nullptr);
+    Process other = Process::Start(kFixture, L"other program");
+    HWND otherWindow = WaitForFixture(other);
+    ASSERT_NE(otherWindow, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == otherWindow; }, 5000));
+
+    Process second = Start(L"/ID5");
+    EXPECT_TRUE(EndsWithCode(second, 0));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == menu; }, 5000));
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_TRUE(IsWindowVisible(menu)) << "the running copy stays in the letters menu";
+    EXPECT_EQ(ScreensOf(first), std::vector<HWND>{menu});
+}
+
+TEST_F(LettersProgram, CommandsOfARunningCopy) {
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+    HWND main = MainWindow(letters);
+    ASSERT_NE(main, nullptr);
+
+    // 1124 restores a minimised menu ...
+    ASSERT_TRUE(Send(menu, WM_SYSCOMMAND, SC_MINIMIZE, 0));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(menu) != FALSE; }, 5000));
+    ASSERT_TRUE(Post(main, kRaiseMenu));
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(menu); }, 5000));
+
+    // ... and brings it above another program's window.
+    Process other = Process::Start(kFixture, L"covering");
+    HWND otherWindow = WaitForFixture(other);
+    ASSERT_NE(otherWindow, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsAbove(otherWindow, menu); }, 5000));
+    ASSERT_TRUE(Post(main, kRaiseMenu));
+    EXPECT_TRUE(WaitUntil([&] { return IsAbove(menu, otherWindow); }, 5000));
+
+    // A patient change without a quick-letters screen is ignored.
+    ASSERT_TRUE(Send(main, WM_COMMAND, 570, 5));
+    EXPECT_TRUE(IsWindowVisible(menu));
+
+    // 104 ends the program, menu and all.
+    ASSERT_TRUE(Post(main, WM_COMMAND, kEndProgram));
+    EXPECT_TRUE(EndsWithCode(letters, 0));
+}
+
+TEST_F(LettersProgram, MissingDatabaseIsExplainedAndEndsTheProgram) {
+    Process letters = Start(L"", L"", root_ + L"\\no such folder");
+    std::wstring text;
+    HWND box = WaitForMessageBox(L"Letters", L"could not be opened", kDefaultTimeoutMs, letters.Id());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MainWindow(letters), nullptr) << "no main window before the database is open";
+    ASSERT_TRUE(AnswerMessageBox(box, IDOK));
+    EXPECT_TRUE(EndsWithCode(letters, 0));
+}
+
+TEST_F(LettersProgram, QuickLetterRightIsAskedAgainUntilGrantedOrDeclined) {
+    AddUser(L"clerk", L"132", "clerk-secret");
+    AddUser(L"manager", L"40", "manager-secret");
+
+    // Declined: no screen, no message, the program ends.
+    {
+        Process letters = Start(L"/ID5", L"clerk");
+        HWND signIn = WaitForMessageBox(kSignInCaption, nullptr, kDefaultTimeoutMs, letters.Id());
+        ASSERT_NE(signIn, nullptr);
+        ASSERT_NE(MainWindow(letters), nullptr) << "the right is checked once the main window exists";
+        ASSERT_TRUE(AnswerMessageBox(signIn, IDCANCEL));
+        EXPECT_TRUE(EndsWithCode(letters, 0));
+    }
+
+    // A wrong password refuses once (message 3001), then the right one grants it.
+    Process letters = Start(L"/ID5", L"clerk");
+    HWND signIn = WaitForMessageBox(kSignInCaption, nullptr, kDefaultTimeoutMs, letters.Id());
+    ASSERT_NE(signIn, nullptr);
+    ASSERT_TRUE(SetControlText(signIn, kSignInUser, L"manager"));
+    ASSERT_TRUE(SetControlText(signIn, kSignInPassword, L"wrong"));
+    ASSERT_TRUE(ClickButton(signIn, IDOK));
+    std::wstring text;
+    ASSERT_TRUE(AnswerMessageBox(L"Letters", IDOK, nullptr, kDefaultTimeoutMs, &text, letters.Id()));
+    EXPECT_NE(text.find(L"right"), std::wstring::npos) << Narrow(text);
+
+    signIn = WaitForMessageBox(kSignInCaption, nullptr, kDefaultTimeoutMs, letters.Id());
+    ASSERT_NE(signIn, nullptr) << "the right is asked for again";
+    ASSERT_TRUE(SetControlText(signIn, kSignInUser, L"manager"));
+    ASSERT_TRUE(SetControlText(signIn, kSignInPassword, L"manager-secret"));
+    ASSERT_TRUE(ClickButton(signIn, IDOK));
+    EXPECT_TRUE(EndsWithCode(letters, 0));
+}
+
+TEST_F(LettersProgram, QuickLetterModeOpensNoMenu) {
+    // The letters menu would keep the program running; the quick-letters screen has closed.
+    Process letters = Start(L"-id42");
+    EXPECT_TRUE(EndsWithCode(letters, 0));
+}
+
+}  // namespace
