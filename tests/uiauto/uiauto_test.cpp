@@ -82,6 +82,7 @@ TEST(UiAuto, TellsAPressThatOpensAModalWindowAndAnswersMessageBoxes) {
     ASSERT_TRUE(ClickButton(run.dialog, IDC_FIXTURE_ASK));
     HWND box = WaitForMessageBox(L"Fixture question", L"Pressed 2");
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ControlText(box, 0xFFFF), L"Pressed 2") << "a message box keeps its text in static 0xFFFF";
     EXPECT_FALSE(AnswerMessageBox(box, IDRETRY)) << "the box has no Retry button";
     ASSERT_TRUE(AnswerMessageBox(box, IDOK));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(run.dialog, IDC_FIXTURE_STATUS) == L"answer 1"; }));
