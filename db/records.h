@@ -466,7 +466,7 @@ constexpr int32_t kNoteTextOffset = 10;
     FIELD(patientId, 2, Int32, 4, "patient identifier (key of index 135)")                             \
     FIELD(prescriptionId, 6, Int32, 4, "prescription identifier (file 139)")                           \
     GAP(10, 4)                                                                                         \
-    FIELD(dateGiven, 14, Date, 4, "date given")                                                        \
+    FIELD(givenDate, 14, Date, 4, "date given")                                                        \
     GAP(18, 14)
 
 struct PrescriptionGivenRecord {

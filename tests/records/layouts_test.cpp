@@ -274,7 +274,7 @@ TEST(SmallLayouts, NotesPrescriptionsFeesZipsDefinitions) {
 
     PrescriptionGivenRecord given{};
     given.prescriptionId.set(17);
-    given.dateGiven.set(73010);
+    given.givenDate.set(73010);
     EXPECT_EQ(At(given, 6, 4), Le32(17));
     EXPECT_EQ(At(given, 14, 4), Le32(73010));
 
