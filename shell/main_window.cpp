@@ -17,6 +17,9 @@ void RaiseLettersMenu() {
     if (IsIconic(lettersMenuWindow)) {
         ShowWindow(lettersMenuWindow, SW_SHOWNORMAL);
     } else {
+        // Wine leaves the order alone when the window to bring up is already the active one, so
+        // the menu is put on top first; BringWindowToTop then activates it as on Windows.
+        SetWindowPos(lettersMenuWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         BringWindowToTop(lettersMenuWindow);
     }
 }
