@@ -63,6 +63,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
 fi
+# Wine's own TrueType fonts (Debian's fonts-wine: Tahoma for the dialogs, Marlett for the title
+# bar buttons) are not found by this Wine on its own; without them the buttons show letters.
+fonts=/usr/share/wine/fonts
+if [ -d "$fonts" ]; then
+  cp -n "$fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+else
+  echo "screenshot: no $fonts (package fonts-wine): title bar buttons will show letters" >&2
+fi
 
 wine explorer "/desktop=letters,$size" "$program" "$@" >/dev/null 2>&1 &
 
