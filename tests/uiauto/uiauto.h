@@ -13,6 +13,8 @@
 //   * Every wait has a timeout, so a test fails instead of hanging when a window never comes.
 //
 // Windows only: the library is built in the Windows build and linked by the screen tests.
+// Letters.exe keeps to one running copy per Wine server (a named mutex), so a test that starts it
+// must not run beside another such test: mark it RUN_SERIAL (or RESOURCE_LOCK Letters) in CTest.
 #pragma once
 
 #include <windows.h>
