@@ -411,6 +411,15 @@ int16_t DBL_SetCurrent(int16_t file, int32_t position, void *buffer) {
                   [&](TDB_HANDLE handle) { TDB_SETCURI(handle, file, position, buffer, 0); });
 }
 
+/* The library has no bounded form of this call: the layer checks the buffer against the record. */
+int16_t DBL_SetCurrentEx(int16_t file, int32_t position, void *buffer, int32_t bufferSize) {
+    const FileDescriptor *descriptor = DBL_FindDescriptor(file);
+    const int32_t recordLength = descriptor ? TDB_GetRecLength(descriptor->dataFile) : 0;
+    if (layer.session && descriptor && layer.files[descriptor->slot] && bufferSize < recordLength)
+        return SetStatus(TDB_ERR_BUFFER, TDB_ERR_BUFFER, file);
+    return DBL_SetCurrent(file, position, buffer);
+}
+
 int32_t DBL_GetVarRecLength(int16_t file) {
     int32_t length = 0;
     OnFile(file, Retry::No, [&](TDB_HANDLE handle) { length = TDB_GetVarRecLength(handle); });

@@ -142,6 +142,7 @@ int16_t DBL_LastInSetEx(int16_t index, const void *key, int32_t keyLength, void 
 int16_t DBL_NextInSetEx(int16_t index, void *buffer, int32_t bufferSize);
 int16_t DBL_PrevInSetEx(int16_t index, void *buffer, int32_t bufferSize);
 int16_t DBL_ReadRecEx(int16_t file, int32_t position, void *buffer, int32_t bufferSize);
+int16_t DBL_SetCurrentEx(int16_t file, int32_t position, void *buffer, int32_t bufferSize);
 int16_t DBL_ReadVarRecEx(int16_t file, void *buffer, int32_t bufferSize);
 int16_t DBL_AddRecEx(int16_t file, void *record, int32_t recordSize);
 int16_t DBL_WriteRecEx(int16_t file, const void *record, int32_t recordSize);
@@ -260,6 +261,10 @@ dbl_detail::IfRecord<Record> DBL_PrevInSet(int16_t index, Record &record) {
 template <typename Record>
 dbl_detail::IfRecord<Record> DBL_ReadRec(int16_t file, int32_t position, Record &record) {
     return DBL_ReadRecEx(file, position, &record, sizeof(Record));
+}
+template <typename Record>
+dbl_detail::IfRecord<Record> DBL_SetCurrent(int16_t file, int32_t position, Record &record) {
+    return DBL_SetCurrentEx(file, position, &record, sizeof(Record));
 }
 template <typename Record>
 dbl_detail::IfRecord<Record> DBL_AddRec(int16_t file, Record &record) {

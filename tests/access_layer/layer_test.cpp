@@ -122,6 +122,26 @@ TEST_F(Layer, AnAlternateSetLeavesTheFirstSetWalking) {
     EXPECT_EQ(DBL_NextInSet(kFamilyIndex, record), 26);
 }
 
+// A remembered file position brings its record back; the walk then continues after it.
+TEST_F(Layer, FilePositionsBringARecordBack) {
+    AddPatients({Patient(41, 41, "Hale", "Hu"), Patient(42, 42, "Ives", "Ida"), Patient(43, 43, "Jones", "Jo")});
+    ASSERT_EQ(DBL_OpenFile(kPatientFile), 0);
+    uint8_t record[kPatientLength];
+    const Bytes key = Int32Key(42);
+    ASSERT_EQ(DBL_FindRecEx(kPatientIdIndex, key.data(), 4, record, sizeof record), 0);
+    const int32_t position = DBL_GetFilePos(18);
+    ASSERT_GT(position, 0);
+    ASSERT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0);
+
+    uint8_t tooShort[100];
+    EXPECT_EQ(DBL_SetCurrentEx(kPatientNameIndex, position, tooShort, sizeof tooShort), TDB_ERR_BUFFER);
+    ASSERT_EQ(DBL_SetCurrent(kPatientNameIndex, position, record), 0);
+    EXPECT_EQ(GetInt32(record + 2), 42);
+    ASSERT_EQ(DBL_NextRec(kPatientNameIndex, record), 0);
+    EXPECT_EQ(GetInt32(record + 2), 43);
+    DBL_CloseFile(kPatientFile);
+}
+
 TEST_F(Layer, RetrySettingsDefaultWithoutAProfile) {
     const RetrySettings settings = DBL_GetRetrySettings();
     EXPECT_EQ(settings.attempts, 10);
