@@ -212,6 +212,23 @@ TEST_F(Layer, ReadByKeyOpenedOpensAndClosesAroundTheRead) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
+// An operation that opens and closes a file which its caller has open leaves it open for the caller.
+TEST_F(Layer, ANestedOpenAndCloseKeepsTheCallersFile) {
+    AddPatients({Patient(51, 51, "Kemp", "Kai"), Patient(52, 52, "Lund", "Liv")});
+    ASSERT_NE(DB_OpenFile(kPatientFile), 0);
+    uint8_t record[kPatientLength];
+    ASSERT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0);
+    const Bytes key = Int32Key(52);
+    int16_t fileNumber = 0;
+    ASSERT_EQ(DB_ReadByKeyOpenedEx(nullptr, 0, kPatientFile, kPatientIdIndex, key.data(), 4, record,
+                                   sizeof record, &fileNumber),
+              0);
+    EXPECT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0) << "still open";
+    DB_CloseFile(kPatientFile);
+    EXPECT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 26);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(Layer, DeleteByKeyFoundAndNotFound) {
     AddPatients({Patient(11, 11, "Evans", "Ed"), Patient(12, 12, "Frost", "Fay")});
     uint8_t record[kPatientLength] = {};

@@ -91,6 +91,8 @@ TEST_F(HeldElsewhere, AFileOpenExclusivelyElsewhereShows9048AndGoesOn) {
     char expected[512];
     TLV_FormatMessage(6, 9048, 18, 0, expected, sizeof expected);
     EXPECT_EQ(messages.messages[0].text, expected);
+    uint8_t record[kPatientLength];
+    EXPECT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0) << "the file is used all the same";
     DB_CloseFile(kPatientFileExclusive);
     EXPECT_EQ(holder.releaseAndWait(), 0);
 }
