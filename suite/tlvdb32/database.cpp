@@ -1,0 +1,158 @@
+/*
+ * Finding and creating the practice database. A database is a folder holding the SQLite file
+ * "practice.tdb"; its meta table marks it as a practice database and carries the schema version.
+ * TDB_InitDataBase only ever opens an existing database; creating one is tdbtool's job.
+ */
+#include "library.h"
+#include "operations.h"
+
+#include <tlvdb32.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace tdb {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+/* As long as a session waits: another station may be writing while this one starts. */
+constexpr int kBusyTimeoutMs = 2000;
+
+std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
+
+int16_t Fail(const std::string &text) {
+    Lib().failureText = text;
+    return TDB_INIT_FAILED;
+}
+
+struct Connection {
+    sqlite3 *db = nullptr;
+    ~Connection() {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+struct Query {
+    sqlite3_stmt *stmt = nullptr;
+    ~Query() { sqlite3_finalize(stmt); }
+};
+
+/* What is wrong with the database file at path, in plain words; empty when it is usable. The
+ * connection is read-write so that a batch left unfinished by a dead process is rolled back. */
+std::string Problem(const std::string &path) {
+    Connection connection;
+    int rc = sqlite3_open_v2(PathForSqlite(path).c_str(), &connection.db, SQLITE_OPEN_READWRITE,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        return "The practice database " + Quoted(path) + " could not be opened (" +
+               sqlite3_errstr(rc) + ").";
+    sqlite3_busy_timeout(connection.db, kBusyTimeoutMs);
+    Query version;
+    rc = sqlite3_prepare_v2(connection.db, "SELECT value FROM meta WHERE name = 'schema'", -1,
+                            &version.stmt, nullptr);
+    if (rc == SQLITE_NOTADB)
+        return "The file " + Quoted(path) + " is not a practice database: it is not an SQLite database.";
+    if (rc == SQLITE_CORRUPT)
+        return "The practice database " + Quoted(path) + " is damaged (its schema cannot be read).";
+    if (rc == SQLITE_ERROR && std::string(sqlite3_errmsg(connection.db)).find("no such table") == 0)
+        return "The file " + Quoted(path) + " is not a practice database: it has no meta table.";
+    if (rc != SQLITE_OK)
+        return "The practice database " + Quoted(path) + " could not be read (" + sqlite3_errstr(rc) + ").";
+    rc = sqlite3_step(version.stmt);
+    if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+        return "The practice database " + Quoted(path) + " is damaged (its meta table cannot be read).";
+    if (rc != SQLITE_ROW)
+        return "The file " + Quoted(path) + " is not a practice database: its meta table has no schema version.";
+    const int found = sqlite3_column_int(version.stmt, 0);
+    if (found != kSchemaVersion)
+        return "The practice database " + Quoted(path) + " has schema version " +
+               std::to_string(found) + "; this library reads version " +
+               std::to_string(kSchemaVersion) + ".";
+    Query check;
+    rc = sqlite3_prepare_v2(connection.db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
+    if (rc != SQLITE_ROW)
+        return "The practice database " + Quoted(path) + " is damaged (" + sqlite3_errstr(rc) + ").";
+    const char *answer = reinterpret_cast<const char *>(sqlite3_column_text(check.stmt, 0));
+    const std::string verdict = answer ? answer : "";
+    if (verdict != "ok")
+        return "The practice database " + Quoted(path) + " is damaged (" + verdict + ").";
+    return std::string();
+}
+
+std::string Table(const FileDef &file) { return "f" + std::to_string(file.number); }
+
+/* The whole schema: the meta table, the identifier counters, one table per data file with a key
+ * column per index, and one SQLite index per numbered index. The texts come from the schema table
+ * only. */
+std::string SchemaSql() {
+    std::string sql =
+        "CREATE TABLE meta(name TEXT PRIMARY KEY, value);"
+        "INSERT INTO meta VALUES('kind', 'practice database'), ('schema', " +
+        std::to_string(kSchemaVersion) + ");"
+        "CREATE TABLE counters(file INTEGER PRIMARY KEY, last INTEGER NOT NULL);";
+    for (const FileDef *file : AllFiles()) {
+        const std::string table = Table(*file);
+        sql += "CREATE TABLE " + table + "(pos INTEGER PRIMARY KEY AUTOINCREMENT, rec BLOB NOT NULL";
+        for (const IndexDef *index : IndexesOf(file->number))
+            sql += ", k" + std::to_string(index->number) + " BLOB NOT NULL";
+        sql += ");";
+        for (const IndexDef *index : IndexesOf(file->number)) {
+            const std::string column = "k" + std::to_string(index->number);
+            sql += std::string("CREATE ") + (index->unique ? "UNIQUE " : "") + "INDEX " + table +
+                   "_" + column + " ON " + table + "(" + column + ");";
+        }
+        if (file->numbered)
+            sql += "INSERT INTO counters VALUES(" + std::to_string(file->number) + ", 0);";
+    }
+    return sql;
+}
+
+}  // namespace
+
+int16_t InitDatabase(const char *location) {
+    Library &lib = Lib();
+    lib.databasePath.clear();
+    lib.lockPath.clear();
+    if (!location || !*location) return Fail("No database folder was given.");
+    const std::string folder = location;
+    if (!FolderExists(folder)) return Fail("The database folder " + Quoted(folder) + " does not exist.");
+    const std::string path = JoinPath(folder, kDatabaseFileName);
+    if (!FileExists(path))
+        return Fail("The database folder " + Quoted(folder) + " holds no practice database (no file " +
+                    kDatabaseFileName + ").");
+    const std::string problem = Problem(path);
+    if (!problem.empty()) return Fail(problem);
+    lib.databasePath = path;
+    lib.lockPath = JoinPath(folder, kLockFileName);
+    lib.failureText.clear();
+    return TDB_INIT_READY;
+}
+
+int16_t CreateDatabase(const char *location) {
+    if (!location || !*location) return Fail("No database folder was given.");
+    const std::string folder = location;
+    if (!FolderExists(folder)) return Fail("The database folder " + Quoted(folder) + " does not exist.");
+    const std::string path = JoinPath(folder, kDatabaseFileName);
+    if (FileExists(path))
+        return Fail("The folder " + Quoted(folder) + " already holds a practice database; it is left as it is.");
+    std::string error;
+    {
+        Connection connection;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(PathForSqlite(path).c_str(), &connection.db, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            const std::string sql = "BEGIN;" + SchemaSql() + "COMMIT;";
+            rc = sqlite3_exec(connection.db, sql.c_str(), nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) error = sqlite3_errstr(rc);
+    }
+    if (!error.empty()) {
+        std::remove(path.c_str());
+        return Fail("The practice database " + Quoted(path) + " could not be created (" + error + ").");
+    }
+    Lib().failureText.clear();
+    return 1;
+}
+
+}  // namespace tdb

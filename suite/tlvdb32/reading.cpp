@@ -1,0 +1,247 @@
+/*
+ * Reading: keyed reads, walks, sets and reads by file position.
+ *
+ * Each (index, direction) has one statement per session that walks the index from a (key,
+ * position) on. A walk keeps its statement stepping; only when something else moved the cursor
+ * (another read on the handle, a write, the end of the read transaction) does the next step seek
+ * again from the cursor's key and position. Under Wine a fresh query per record costs a
+ * transaction start each, which is what this saves.
+ */
+#include "library.h"
+#include "operations.h"
+
+#include <tlvdb32.h>
+
+#include <cstring>
+#include <limits>
+
+namespace tdb {
+namespace {
+
+/* A key greater than every key of an index: one byte longer than any, all 0xFF. */
+const uint8_t *AfterEveryKey() {
+    static const std::vector<uint8_t> bytes(256, 0xFF);
+    return bytes.data();
+}
+const uint8_t kNoBytes[1] = {0};
+
+struct Seek {
+    const uint8_t *key;
+    int32_t length;
+    int64_t position;
+};
+
+bool RecordLengthFits(const FileDef &file, int length) {
+    if (file.variable) return length >= file.recordLength && length <= kMaxVariableRecord;
+    return length == file.recordLength;
+}
+
+/* The stored key of the cursor under `index`; null when it cannot be known (a damaged record). */
+const std::vector<uint8_t> *CursorKey(const OpenFile &file, const Cursor &cursor,
+                                      const IndexDef &index, std::vector<uint8_t> &scratch) {
+    if (cursor.keyIndex == index.number) return &cursor.key;
+    if (&cursor != &file.cursor || !file.usable) return nullptr;
+    scratch.resize(size_t(KeyLength(index)));
+    StoredKeyOfRecord(index, file.record.data(), scratch.data());
+    return &scratch;
+}
+
+void Place(Cursor &cursor, const IndexDef *index, const uint8_t *key, int keyLength,
+           int64_t position) {
+    cursor.placed = true;
+    cursor.keyIndex = index ? index->number : 0;
+    cursor.key.assign(key, key + keyLength);
+    cursor.position = position;
+    cursor.stamp = Lib().NewStamp();
+}
+
+void Bind(Statement &statement, const Seek &seek, const uint8_t *bound, int32_t boundLength) {
+    sqlite3_stmt *q = statement.stmt;
+    sqlite3_bind_blob(q, 1, seek.length ? seek.key : kNoBytes, seek.length, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, seek.position);
+    sqlite3_bind_blob(q, 3, boundLength ? bound : kNoBytes, boundLength, SQLITE_TRANSIENT);
+}
+
+/* The row the statement stands on becomes the current record of the file and the cursor's place. */
+int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement &statement,
+                const std::vector<uint8_t> *mustEqual) {
+    sqlite3_stmt *q = statement.stmt;
+    const int64_t position = sqlite3_column_int64(q, 0);
+    const uint8_t *key = static_cast<const uint8_t *>(sqlite3_column_blob(q, 1));
+    const int keyLength = sqlite3_column_bytes(q, 1);
+    const uint8_t *record = static_cast<const uint8_t *>(sqlite3_column_blob(q, 2));
+    const int recordLength = sqlite3_column_bytes(q, 2);
+    Lib().stats.CountRead(file.def->number);
+    if (mustEqual && (size_t(keyLength) != mustEqual->size() ||
+                      std::memcmp(key, mustEqual->data(), size_t(keyLength)) != 0))
+        return TDB_ERR_NOT_FOUND;
+    if (keyLength != KeyLength(index)) return TDB_ERR_DAMAGED;
+    const bool intact = record && RecordLengthFits(*file.def, recordLength);
+    if (intact)
+        if (int16_t error = file.session->LockForRead(file.def->number, position)) return error;
+
+    Place(cursor, &index, key, keyLength, position);
+    statement.servingCursor = cursor.id;
+    statement.servingStamp = cursor.stamp;
+    if (&cursor != &file.cursor) Place(file.cursor, &index, key, keyLength, position);
+    file.current = true;
+    file.usable = intact;
+    file.recordView = file.session->view();
+    if (intact) file.record.assign(record, record + recordLength);
+    else file.record.clear();
+    return intact ? int16_t(TDB_OK) : int16_t(TDB_ERR_DAMAGED);
+}
+
+/* One step of `cursor` along `index`: from `from` when given, else on from the cursor's place.
+ * `bound` limits the walk (the first key after a set going forward, its prefix going backward).
+ * `mustEqual`: the record must have exactly this key (a keyed find). On any failure the cursor
+ * keeps its place, so that a retried call after 42 meets the same record again. */
+int16_t Fetch(OpenFile &file, Cursor &cursor, const IndexDef &index, Direction direction,
+              const Seek *from, const std::vector<uint8_t> *bound,
+              const std::vector<uint8_t> *mustEqual = nullptr) {
+    Session &session = *file.session;
+    if (int16_t error = session.BeginRead()) return error;
+    Statement *statement = nullptr;
+    const StatementKind kind =
+        direction == Direction::Forward ? StatementKind::Forward : StatementKind::Backward;
+    if (int16_t error = session.Get(kind, *file.def, &index, &statement)) return error;
+
+    const bool stepping = !from && statement->active && statement->servingCursor == cursor.id &&
+                          statement->servingStamp == cursor.stamp;
+    if (!stepping) {
+        Seek seek;
+        std::vector<uint8_t> scratch;
+        if (from) {
+            seek = *from;
+        } else {
+            if (!cursor.placed) return TDB_ERR_NO_CURRENT;
+            const std::vector<uint8_t> *key = CursorKey(file, cursor, index, scratch);
+            if (!key) return TDB_ERR_DAMAGED;
+            seek = {key->data(), int32_t(key->size()), cursor.position};
+        }
+        session.Rewind(*statement);
+        if (bound) Bind(*statement, seek, bound->data(), int32_t(bound->size()));
+        else if (direction == Direction::Forward) Bind(*statement, seek, AfterEveryKey(), KeyLength(index) + 1);
+        else Bind(*statement, seek, kNoBytes, 0);
+        session.MarkActive(*statement);
+    }
+    const int rc = sqlite3_step(statement->stmt);
+    statement->servingStamp = 0;
+    if (rc == SQLITE_ROW) return TakeRow(file, cursor, index, *statement, mustEqual);
+    session.Rewind(*statement);
+    if (rc == SQLITE_DONE) return TDB_ERR_NOT_FOUND;
+    return FailureOf(rc);
+}
+
+/* The least key after every key that begins with `prefix`; empty when there is none. */
+std::vector<uint8_t> AfterPrefix(std::vector<uint8_t> prefix) {
+    while (!prefix.empty() && prefix.back() == 0xFF) prefix.pop_back();
+    if (!prefix.empty()) ++prefix.back();
+    return prefix;
+}
+
+}  // namespace
+
+void NewCursor(Cursor &cursor) {
+    cursor = Cursor();
+    cursor.id = Lib().NewStamp();
+}
+
+int16_t ReadByKey(OpenFile &file, const IndexDef &index, const uint8_t *key, int32_t keyLength,
+                  KeyMatch match) {
+    std::vector<uint8_t> stored(size_t(KeyLength(index)));
+    StoredKeyOfCallerKey(index, key, keyLength, stored.data());
+    const int32_t length = int32_t(stored.size());
+    switch (match) {
+    case KeyMatch::Exact: {
+        const Seek seek{stored.data(), length, 0};
+        return Fetch(file, file.cursor, index, Direction::Forward, &seek, nullptr, &stored);
+    }
+    case KeyMatch::AtOrAfter: {
+        const Seek seek{stored.data(), length, 0};
+        return Fetch(file, file.cursor, index, Direction::Forward, &seek, nullptr);
+    }
+    case KeyMatch::AtOrBefore: {
+        const Seek seek{stored.data(), length, std::numeric_limits<int64_t>::max()};
+        return Fetch(file, file.cursor, index, Direction::Backward, &seek, nullptr);
+    }
+    }
+    return TDB_ERR_BAD_ARGUMENT;
+}
+
+int16_t ReadEnd(OpenFile &file, const IndexDef &index, bool last) {
+    if (last) {
+        const Seek seek{AfterEveryKey(), KeyLength(index) + 1, 0};
+        return Fetch(file, file.cursor, index, Direction::Backward, &seek, nullptr);
+    }
+    const Seek seek{kNoBytes, 0, 0};
+    return Fetch(file, file.cursor, index, Direction::Forward, &seek, nullptr);
+}
+
+int16_t ReadStep(OpenFile &file, const IndexDef &index, Direction direction) {
+    return Fetch(file, file.cursor, index, direction, nullptr, nullptr);
+}
+
+int16_t ReadSetStart(OpenSet &set, const uint8_t *key, int32_t keyLength, int32_t keyBytes,
+                     bool fromLast) {
+    std::vector<uint8_t> stored(size_t(KeyLength(*set.index)));
+    StoredKeyOfCallerKey(*set.index, key, keyLength, stored.data());
+    set.low.assign(stored.begin(), stored.begin() + keyBytes);
+    set.high = AfterPrefix(set.low);
+    NewCursor(set.cursor);
+    const std::vector<uint8_t> *high = set.high.empty() ? nullptr : &set.high;
+    if (!fromLast) {
+        const Seek seek{set.low.data(), int32_t(set.low.size()), 0};
+        return Fetch(*set.file, set.cursor, *set.index, Direction::Forward, &seek, high);
+    }
+    const Seek seek = high ? Seek{high->data(), int32_t(high->size()), 0}
+                           : Seek{AfterEveryKey(), KeyLength(*set.index) + 1, 0};
+    return Fetch(*set.file, set.cursor, *set.index, Direction::Backward, &seek, &set.low);
+}
+
+int16_t ReadSetStep(OpenSet &set, Direction direction) {
+    const std::vector<uint8_t> *bound =
+        direction == Direction::Forward ? (set.high.empty() ? nullptr : &set.high) : &set.low;
+    return Fetch(*set.file, set.cursor, *set.index, direction, nullptr, bound);
+}
+
+/* The record at a position becomes current; a walk on any index then goes on from its key. When it
+ * is the record the handle already holds, seen in the same view, nothing is read again and a walk's
+ * statement keeps stepping: the query run comes back to its patient this way after every candidate. */
+int16_t ReadAtPosition(OpenFile &file, int64_t position) {
+    Session &session = *file.session;
+    if (file.current && file.usable && file.cursor.position == position &&
+        file.recordView == session.view())
+        return session.LockForRead(file.def->number, position);
+
+    if (int16_t error = session.BeginRead()) return error;
+    Statement *statement = nullptr;
+    if (int16_t error = session.Get(StatementKind::AtPosition, *file.def, nullptr, &statement))
+        return error;
+    session.Rewind(*statement);
+    sqlite3_bind_int64(statement->stmt, 1, position);
+    const int rc = sqlite3_step(statement->stmt);
+    if (rc != SQLITE_ROW) {
+        session.Rewind(*statement);
+        if (rc == SQLITE_DONE) return TDB_ERR_NOT_FOUND;
+        return FailureOf(rc);
+    }
+    const uint8_t *record = static_cast<const uint8_t *>(sqlite3_column_blob(statement->stmt, 0));
+    const int length = sqlite3_column_bytes(statement->stmt, 0);
+    Lib().stats.CountRead(file.def->number);
+    const bool intact = record && RecordLengthFits(*file.def, length);
+    const int16_t error =
+        intact ? session.LockForRead(file.def->number, position) : int16_t(TDB_ERR_DAMAGED);
+    if (error != TDB_ERR_LOCKED) {
+        Place(file.cursor, nullptr, nullptr, 0, position);
+        file.current = true;
+        file.usable = intact;
+        file.recordView = session.view();
+        if (intact) file.record.assign(record, record + length);
+        else file.record.clear();
+    }
+    session.Rewind(*statement);
+    return error;
+}
+
+}  // namespace tdb

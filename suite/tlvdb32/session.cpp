@@ -1,0 +1,344 @@
+/* Sessions: connection, statements, transactions and record locks (see session.h). */
+#include "session.h"
+
+#include "library.h"
+
+#include <tlvdb32.h>
+
+#include <cstdio>
+
+namespace tdb {
+namespace {
+
+/* Long enough for a writer to outwait other stations' read transactions (at most ~100 ms each) and
+ * another station's write; short enough that a station that keeps the database busy is reported
+ * (42) instead of freezing this one. */
+constexpr int kBusyTimeoutMs = 2000;
+constexpr uint64_t kReadTransactionMs = 100;
+/* Page cache of each connection, in KiB: the whole patient file of a large practice and its
+ * indexes stay in memory during a run. */
+constexpr int kCacheKiB = 128 * 1024;
+
+uint64_t StatementKey(StatementKind kind, int16_t file, int16_t index) {
+    return (uint64_t(kind) << 32) | (uint64_t(uint16_t(file)) << 16) | uint16_t(index);
+}
+
+std::string Table(const FileDef &file) { return "f" + std::to_string(file.number); }
+std::string Column(const IndexDef &index) { return "k" + std::to_string(index.number); }
+
+/* Every text is made from the file and index numbers of the schema table, never from a caller's
+ * bytes; keys and records are always bound. */
+std::string SqlFor(StatementKind kind, const FileDef &file, const IndexDef *index) {
+    const std::string t = Table(file);
+    switch (kind) {
+    case StatementKind::Forward: {
+        const std::string k = Column(*index);
+        return "SELECT pos, " + k + ", rec FROM " + t + " WHERE (" + k + ", pos) > (?1, ?2) AND " +
+               k + " < ?3 ORDER BY " + k + ", pos";
+    }
+    case StatementKind::Backward: {
+        const std::string k = Column(*index);
+        return "SELECT pos, " + k + ", rec FROM " + t + " WHERE (" + k + ", pos) < (?1, ?2) AND " +
+               k + " >= ?3 ORDER BY " + k + " DESC, pos DESC";
+    }
+    case StatementKind::AtPosition:
+        return "SELECT rec FROM " + t + " WHERE pos = ?1";
+    case StatementKind::Insert: {
+        std::string columns = "rec", values = "?1";
+        int n = 1;
+        for (const IndexDef *i : IndexesOf(file.number)) {
+            columns += ", " + Column(*i);
+            values += ", ?" + std::to_string(++n);
+        }
+        return "INSERT INTO " + t + "(" + columns + ") VALUES(" + values + ")";
+    }
+    case StatementKind::Update: {
+        std::string sets = "rec = ?1";
+        int n = 1;
+        for (const IndexDef *i : IndexesOf(file.number))
+            sets += ", " + Column(*i) + " = ?" + std::to_string(++n);
+        return "UPDATE " + t + " SET " + sets + " WHERE pos = ?" + std::to_string(n + 1);
+    }
+    case StatementKind::Delete:
+        return "DELETE FROM " + t + " WHERE pos = ?1";
+    case StatementKind::Counter:
+        return "UPDATE counters SET last = last + 1 WHERE file = " + std::to_string(file.number) +
+               " RETURNING last";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+int16_t FromSqlite(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return TDB_OK;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TDB_ERR_LOCKED;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return TDB_ERR_DAMAGED;
+    case SQLITE_NOMEM:
+        return TDB_ERR_NO_MEMORY;
+    case SQLITE_CONSTRAINT:
+        return TDB_ERR_DUPLICATE;
+    default:
+        return TDB_ERR_IO;
+    }
+}
+
+int16_t FailureOf(int rc) {
+    const int16_t error = FromSqlite(rc);
+    return error != TDB_OK ? error : int16_t(TDB_ERR_IO);
+}
+
+Session::Session(int16_t accessMode) : accessMode_(accessMode) {}
+
+Session::~Session() {
+    if (db_) {
+        ResetActive();
+        if (writeOpen_) Exec(rollback_, "ROLLBACK");
+        else if (readOpen_) Exec(commit_, "COMMIT");
+    }
+    ReleaseAllLocks();
+    for (auto &claim : claims_)
+        if (claim.second.state) lockFile_.Unlock(LockOffset(claim.first, 0));
+    for (auto &entry : statements_) sqlite3_finalize(entry.second->stmt);
+    for (Statement *s : {&begin_, &beginImmediate_, &commit_, &rollback_}) sqlite3_finalize(s->stmt);
+    if (db_) sqlite3_close_v2(db_);
+}
+
+int16_t Session::Open(const std::string &databasePath, const std::string &lockPath) {
+    const int rc = sqlite3_open_v2(PathForSqlite(databasePath).c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return rc == SQLITE_NOMEM ? int16_t(TDB_ERR_NO_MEMORY) : int16_t(TDB_ERR_IO);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKiB);
+    sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
+    /* Without the lock file the session still reads in modes 0 and 5; taking a lock answers 36. */
+    lockFile_.Open(lockPath);
+    return TDB_OK;
+}
+
+int16_t Session::Prepare(const std::string &sql, Statement &statement) {
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement.stmt, nullptr);
+    if (rc != SQLITE_OK) return FailureOf(rc);
+    ++Lib().stats.statementsPrepared;
+    return TDB_OK;
+}
+
+int16_t Session::Get(StatementKind kind, const FileDef &file, const IndexDef *index,
+                     Statement **out) {
+    const uint64_t key = StatementKey(kind, file.number, index ? index->number : 0);
+    auto found = statements_.find(key);
+    if (found != statements_.end()) {
+        *out = found->second.get();
+        return TDB_OK;
+    }
+    std::unique_ptr<Statement> statement(new Statement);
+    if (int16_t error = Prepare(SqlFor(kind, file, index), *statement)) return error;
+    *out = statement.get();
+    statements_.emplace(key, std::move(statement));
+    return TDB_OK;
+}
+
+void Session::Rewind(Statement &statement) {
+    sqlite3_reset(statement.stmt);
+    statement.active = false;
+    statement.servingStamp = 0;
+}
+
+void Session::ResetActive() {
+    for (auto &entry : statements_)
+        if (entry.second->active) Rewind(*entry.second);
+}
+
+int16_t Session::Exec(Statement &statement, const char *sql) {
+    if (!statement.stmt)
+        if (int16_t error = Prepare(sql, statement)) return error;
+    const int rc = sqlite3_step(statement.stmt);
+    sqlite3_reset(statement.stmt);
+    return rc == SQLITE_DONE ? int16_t(TDB_OK) : FailureOf(rc);
+}
+
+/* ---- Transactions ---- */
+
+int16_t Session::BeginRead() {
+    if (writeOpen_) return TDB_OK;
+    const uint64_t now = MonotonicMillis();
+    if (readOpen_) {
+        if (now - readStart_ <= kReadTransactionMs) return TDB_OK;
+        EndRead();
+    }
+    if (int16_t error = Exec(begin_, "BEGIN")) return error;
+    readOpen_ = true;
+    readStart_ = now;
+    return TDB_OK;
+}
+
+void Session::EndRead() {
+    ResetActive();
+    if (!readOpen_) return;
+    if (Exec(commit_, "COMMIT") != TDB_OK) Exec(rollback_, "ROLLBACK");
+    readOpen_ = false;
+    ++view_;
+}
+
+int16_t Session::BeginWrite() {
+    EndOtherReads(*this);
+    ++view_;
+    if (writeOpen_) {
+        ResetActive();
+        return TDB_OK;
+    }
+    EndRead();
+    if (int16_t error = Exec(beginImmediate_, "BEGIN IMMEDIATE")) return error;
+    writeOpen_ = true;
+    return TDB_OK;
+}
+
+int16_t Session::FinishWrite(bool commit) {
+    if (!writeOpen_) return TDB_OK;
+    ResetActive();
+    int16_t error = TDB_OK;
+    if (commit) {
+        EndOtherReads(*this);
+        error = Exec(commit_, "COMMIT");
+    }
+    if (!commit || error) Exec(rollback_, "ROLLBACK");
+    writeOpen_ = false;
+    ++view_;
+    return error;
+}
+
+int16_t Session::EndWrite(int16_t outcome) {
+    if (batch_) return outcome;
+    const int16_t error = FinishWrite(outcome == TDB_OK);
+    return outcome ? outcome : error;
+}
+
+int16_t Session::StopBatch() {
+    batch_ = false;
+    return FinishWrite(true);
+}
+
+/* ---- Record locks ---- */
+
+bool Session::LocksReads() const {
+    return lockMode_ == 2 || lockMode_ == 3 || lockMode_ == 4 || lockMode_ == 11;
+}
+
+int16_t Session::SetLockMode(int16_t mode) {
+    switch (mode) {
+    case 0:
+        ReleaseAllLocks();
+        lockMode_ = 0;
+        return TDB_OK;
+    case 2: case 3: case 4: case 5: case 11:
+        lockMode_ = mode;
+        return TDB_OK;
+    case 6: lockMode_ = 2; return TDB_OK;
+    case 8: lockMode_ = 3; return TDB_OK;
+    case 7: lockMode_ = 4; return TDB_OK;
+    case 14: lockMode_ = 11; return TDB_OK;
+    default:
+        return TDB_ERR_BAD_ARGUMENT;
+    }
+}
+
+int16_t Session::TakeLock(uint64_t offset) {
+    if (held_.count(offset)) return TDB_OK;
+    auto &owners = Lib().lockOwners;
+    auto owner = owners.find(offset);
+    if (owner != owners.end() && owner->second != handle_) return TDB_ERR_LOCKED;
+    if (!lockFile_.IsOpen()) return TDB_ERR_IO;
+    if (!lockFile_.TryLock(offset, true)) return TDB_ERR_LOCKED;
+    held_.insert(offset);
+    owners[offset] = handle_;
+    return TDB_OK;
+}
+
+void Session::ReleaseLock(uint64_t offset) {
+    if (!held_.erase(offset)) return;
+    lockFile_.Unlock(offset);
+    Lib().lockOwners.erase(offset);
+}
+
+void Session::ReleaseAllLocks() {
+    auto &owners = Lib().lockOwners;
+    for (uint64_t offset : held_) {
+        lockFile_.Unlock(offset);
+        owners.erase(offset);
+    }
+    held_.clear();
+}
+
+int16_t Session::LockForRead(int16_t file, int64_t position) {
+    return LocksReads() ? TakeLock(LockOffset(file, position)) : int16_t(TDB_OK);
+}
+
+int16_t Session::HoldForWrite(int16_t file, int64_t position, bool *taken) {
+    const uint64_t offset = LockOffset(file, position);
+    *taken = false;
+    if (held_.count(offset)) return TDB_OK;
+    if (int16_t error = TakeLock(offset)) return error;
+    *taken = true;
+    return TDB_OK;
+}
+
+void Session::ReleaseAfterWrite(int16_t file, int64_t position, bool taken) {
+    if (taken && !LocksReads()) ReleaseLock(LockOffset(file, position));
+}
+
+void Session::LockAdded(int16_t file, int64_t position) {
+    if (LocksReads()) TakeLock(LockOffset(file, position));
+}
+
+/* ---- Open claims ----
+ * Each session holds one byte per data file it has open (at file position 0, which no record
+ * has): shared for TDB_OpenFile, exclusive for TDB_OpenFileExclusive. */
+
+void Session::SyncClaim(int16_t file) {
+    Claim &claim = claims_[file];
+    const int wanted = claim.exclusive ? 2 : (claim.shared ? 1 : 0);
+    if (wanted != claim.state) {
+        const uint64_t offset = LockOffset(file, 0);
+        if (claim.state) lockFile_.Unlock(offset);
+        claim.state = 0;
+        if (wanted == 2 && lockFile_.TryLock(offset, true)) claim.state = 2;
+        else if (wanted >= 1 && lockFile_.TryLock(offset, false)) claim.state = 1;
+    }
+    if (!claim.shared && !claim.exclusive && !claim.state) claims_.erase(file);
+}
+
+bool Session::ClaimFile(int16_t file, bool exclusive) {
+    Claim &claim = claims_[file];
+    if (!exclusive) {
+        ++claim.shared;
+        SyncClaim(file);
+        return true;
+    }
+    if (!OpenElsewhereInProcess(*this, file)) {
+        ++claim.exclusive;
+        SyncClaim(file);
+        if (claims_[file].state == 2) return true;
+        --claims_[file].exclusive;
+    }
+    ++claims_[file].shared;
+    SyncClaim(file);
+    return false;
+}
+
+void Session::UnclaimFile(int16_t file, bool exclusive) {
+    Claim &claim = claims_[file];
+    int &count = exclusive ? claim.exclusive : claim.shared;
+    if (count > 0) --count;
+    SyncClaim(file);
+}
+
+}  // namespace tdb

@@ -1,0 +1,190 @@
+/*
+ * A session: its own SQLite connection to the practice database, its prepared statements, its
+ * transactions, its record locks and the status of its last call.
+ *
+ * Transactions. Reads run inside a read transaction that the first read opens; it ends on a write,
+ * when the session's last file is closed, when the session ends, or when it has been open for more
+ * than 100 ms at the next read, so that other stations' writes never wait long. Under Wine each
+ * transaction start costs file-lock round trips, which is why reads do not each have their own.
+ * Every add, rewrite and delete is its own BEGIN IMMEDIATE transaction, except between
+ * TDB_StartLocking and TDB_StopLocking, which bracket one transaction: the batch is written whole
+ * or not at all, and a process that dies inside it leaves nothing.
+ *
+ * Record locks (lock modes of TDB_LKISAM):
+ *   0            releases every lock of the session; reads neither lock nor are refused.
+ *   2, 3, 4, 11  (all alike) every record a read returns is locked for the session; a read of a
+ *                record locked by another session answers 42 and returns nothing.
+ *   5            suspends: held locks stay, reads take no new ones and are never refused.
+ *   6, 8, 7, 14  resume modes 2, 3, 4 and 11.
+ * In every mode a rewrite or delete of a record locked by another session answers 42, and an added
+ * record is locked when the mode locks reads. A lock is one byte, at (file number << 32) | file
+ * position, of the companion file "practice.tdb.locks", held by the session's own handle on it, so
+ * that the system drops it when the process ends: a crash leaves no stale lock.
+ */
+#ifndef TLVDB32_SESSION_H
+#define TLVDB32_SESSION_H
+
+#include "platform.h"
+#include "schema.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tdb {
+
+struct Status {
+    int16_t result = 0;
+    int16_t error = 0;
+    int16_t file = 0;
+};
+
+/* A place in an ordering: the key (stored form) under one index and the file position. Every move
+ * that is not a step of the statement that serves the cursor gives it a new stamp, which tells that
+ * statement to seek again instead of stepping. */
+struct Cursor {
+    uint64_t id = 0;
+    uint64_t stamp = 0;
+    bool placed = false;
+    int16_t keyIndex = 0;        /* the index `key` belongs to; 0 = none, build it from the record */
+    std::vector<uint8_t> key;
+    int64_t position = 0;
+};
+
+/* One prepared statement of the session and the cursor whose walk it is stepping. */
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    bool active = false;         /* stepped since its last reset: holds a read position */
+    uint64_t servingCursor = 0;
+    uint64_t servingStamp = 0;
+};
+
+enum class Direction { Forward, Backward };
+
+class Session;
+
+/* An open file handle: its current record and its place in the orderings. */
+struct OpenFile {
+    uint32_t handle = 0;
+    Session *session = nullptr;
+    const FileDef *def = nullptr;
+    bool exclusive = false;
+    Cursor cursor;
+    bool current = false;        /* a current record exists (not deleted since it was read) */
+    bool usable = false;         /* `record` holds the current record's bytes (not damaged) */
+    uint64_t recordView = 0;     /* the session's view in which `record` was read */
+    std::vector<uint8_t> record;
+    std::vector<uint32_t> sets;
+};
+
+/* A set: the records whose first key bytes equal a prefix, walked with a cursor of its own. */
+struct OpenSet {
+    uint32_t handle = 0;
+    OpenFile *file = nullptr;
+    const IndexDef *index = nullptr;
+    std::vector<uint8_t> low;    /* the prefix: the least key of the set */
+    std::vector<uint8_t> high;   /* the least key after the set; empty = none */
+    Cursor cursor;
+};
+
+enum class StatementKind : uint8_t { Forward, Backward, AtPosition, Insert, Update, Delete, Counter };
+
+class Session {
+public:
+    explicit Session(int16_t accessMode);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    /* Opens the connection and the lock file; 0 or an error number. */
+    int16_t Open(const std::string &databasePath, const std::string &lockPath);
+
+    void SetHandle(uint32_t handle) { handle_ = handle; }
+    uint32_t handle() const { return handle_; }
+    int16_t accessMode() const { return accessMode_; }
+    sqlite3 *db() const { return db_; }
+    Status status;
+    std::vector<uint32_t> files;
+
+    /* Statements, prepared once per session on first use: 0 or an error number. */
+    int16_t Get(StatementKind kind, const FileDef &file, const IndexDef *index, Statement **out);
+    void Rewind(Statement &statement);
+    void MarkActive(Statement &statement) { statement.active = true; }
+
+    /* Transactions. */
+    int16_t BeginRead();
+    void EndRead();
+    int16_t BeginWrite();
+    int16_t EndWrite(int16_t outcome);
+    void StartBatch() { batch_ = true; }
+    int16_t StopBatch();
+    bool InBatch() const { return batch_; }
+    /* Changes whenever what the session sees may have changed (a transaction ended, a write). */
+    uint64_t view() const { return view_; }
+
+    /* Record locks. */
+    int16_t SetLockMode(int16_t mode);
+    int16_t lockMode() const { return lockMode_; }
+    bool LocksReads() const;
+    /* 0 when the session may have the record (locking it when the mode locks reads), else 42. */
+    int16_t LockForRead(int16_t file, int64_t position);
+    /* 0 when no other session holds the record; the record is then held until ReleaseAfterWrite. */
+    int16_t HoldForWrite(int16_t file, int64_t position, bool *taken);
+    void ReleaseAfterWrite(int16_t file, int64_t position, bool taken);
+    /* An added record: locked when the mode locks reads. */
+    void LockAdded(int16_t file, int64_t position);
+
+    /* Open claims on a data file (TDB_OpenFileExclusive): false when another session has the file
+     * open in a way that conflicts. */
+    bool ClaimFile(int16_t file, bool exclusive);
+    void UnclaimFile(int16_t file, bool exclusive);
+
+private:
+    int16_t Prepare(const std::string &sql, Statement &statement);
+    int16_t Exec(Statement &statement, const char *sql);
+    int16_t FinishWrite(bool commit);
+    int16_t TakeLock(uint64_t offset);
+    void ReleaseLock(uint64_t offset);
+    void ReleaseAllLocks();
+    void ResetActive();
+    void SyncClaim(int16_t file);
+
+    uint32_t handle_ = 0;
+    int16_t accessMode_;
+    sqlite3 *db_ = nullptr;
+    std::unordered_map<uint64_t, std::unique_ptr<Statement>> statements_;
+    Statement begin_, beginImmediate_, commit_, rollback_;
+    bool readOpen_ = false;
+    uint64_t readStart_ = 0;
+    bool writeOpen_ = false;
+    bool batch_ = false;
+    uint64_t view_ = 1;
+    int16_t lockMode_ = 0;
+    LockFile lockFile_;
+    std::unordered_set<uint64_t> held_;
+    struct Claim {
+        int shared = 0;
+        int exclusive = 0;
+        int state = 0;           /* the lock held on the claim byte: 0 none, 1 shared, 2 exclusive */
+    };
+    std::map<int16_t, Claim> claims_;
+};
+
+/* Error number of an SQLite result code (0 for OK, ROW and DONE). */
+int16_t FromSqlite(int rc);
+/* Error number of an SQLite result code that means a failure here, never 0. */
+int16_t FailureOf(int rc);
+/* The lock byte of a record (position > 0) or of a file's open claim (position 0). */
+inline uint64_t LockOffset(int16_t file, int64_t position) {
+    return (uint64_t(uint16_t(file)) << 32) | uint64_t(position & 0xFFFFFFFF);
+}
+
+}  // namespace tdb
+
+#endif

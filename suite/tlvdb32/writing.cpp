@@ -1,0 +1,160 @@
+/*
+ * Writing: add, rewrite and delete. Each is its own BEGIN IMMEDIATE transaction, or part of the
+ * session's batch (TDB_StartLocking). The keys of every index are built here from the record, by
+ * the one table of index definitions, so that a stored key always agrees with its record.
+ */
+#include "library.h"
+#include "operations.h"
+
+#include <tlvdb32.h>
+
+#include <cstring>
+#include <limits>
+
+namespace tdb {
+namespace {
+
+/* Binds the record at 1 and the key of each index of the file after it; gives the next parameter. */
+int BindRecordAndKeys(sqlite3_stmt *q, const FileDef &file, const std::vector<uint8_t> &record,
+                      std::vector<uint8_t> &keys) {
+    const auto &indexes = IndexesOf(file.number);
+    size_t total = 0;
+    for (const IndexDef *index : indexes) total += size_t(KeyLength(*index));
+    keys.resize(total);
+    sqlite3_bind_blob(q, 1, record.data(), int(record.size()), SQLITE_STATIC);
+    int parameter = 2;
+    uint8_t *at = keys.data();
+    for (const IndexDef *index : indexes) {
+        StoredKeyOfRecord(*index, record.data(), at);
+        sqlite3_bind_blob(q, parameter++, at, KeyLength(*index), SQLITE_STATIC);
+        at += KeyLength(*index);
+    }
+    return parameter;
+}
+
+int16_t StepWrite(Session &session, Statement &statement) {
+    const int rc = sqlite3_step(statement.stmt);
+    session.Rewind(statement);
+    if (rc == SQLITE_DONE) return TDB_OK;
+    return FailureOf(rc);
+}
+
+int16_t NextIdentifier(Session &session, const FileDef &file, int32_t *identifier) {
+    Statement *statement = nullptr;
+    if (int16_t error = session.Get(StatementKind::Counter, file, nullptr, &statement)) return error;
+    session.Rewind(*statement);
+    const int rc = sqlite3_step(statement->stmt);
+    const int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(statement->stmt, 0) : 0;
+    session.Rewind(*statement);
+    if (rc != SQLITE_ROW) return FailureOf(rc);
+    if (last <= 0 || last > std::numeric_limits<int32_t>::max()) return TDB_ERR_IO;
+    *identifier = int32_t(last);
+    return TDB_OK;
+}
+
+int16_t Insert(Session &session, const FileDef &file, const std::vector<uint8_t> &record,
+               int64_t *position) {
+    Statement *statement = nullptr;
+    if (int16_t error = session.Get(StatementKind::Insert, file, nullptr, &statement)) return error;
+    std::vector<uint8_t> keys;
+    BindRecordAndKeys(statement->stmt, file, record, keys);
+    if (int16_t error = StepWrite(session, *statement)) return error;
+    *position = sqlite3_last_insert_rowid(session.db());
+    return *position <= std::numeric_limits<int32_t>::max() ? int16_t(TDB_OK) : int16_t(TDB_ERR_IO);
+}
+
+int16_t Update(Session &session, const FileDef &file, const std::vector<uint8_t> &record,
+               int64_t position) {
+    Statement *statement = nullptr;
+    if (int16_t error = session.Get(StatementKind::Update, file, nullptr, &statement)) return error;
+    std::vector<uint8_t> keys;
+    const int last = BindRecordAndKeys(statement->stmt, file, record, keys);
+    sqlite3_bind_int64(statement->stmt, last, position);
+    if (int16_t error = StepWrite(session, *statement)) return error;
+    return sqlite3_changes(session.db()) ? int16_t(TDB_OK) : int16_t(TDB_ERR_NOT_FOUND);
+}
+
+int16_t Delete(Session &session, const FileDef &file, int64_t position) {
+    Statement *statement = nullptr;
+    if (int16_t error = session.Get(StatementKind::Delete, file, nullptr, &statement)) return error;
+    sqlite3_bind_int64(statement->stmt, 1, position);
+    if (int16_t error = StepWrite(session, *statement)) return error;
+    return sqlite3_changes(session.db()) ? int16_t(TDB_OK) : int16_t(TDB_ERR_NOT_FOUND);
+}
+
+/* The written record becomes the handle's current record; a walk goes on from its (new) key. */
+void TakeWritten(OpenFile &file, std::vector<uint8_t> &record, int64_t position) {
+    file.record.swap(record);
+    file.current = true;
+    file.usable = true;
+    file.recordView = file.session->view();
+    Cursor &cursor = file.cursor;
+    cursor.placed = true;
+    cursor.keyIndex = 0;
+    cursor.key.clear();
+    cursor.position = position;
+    cursor.stamp = Lib().NewStamp();
+}
+
+void PutInt32(uint8_t *at, int32_t value) {
+    const uint32_t v = uint32_t(value);
+    for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+int16_t AddRecord(OpenFile &file, uint8_t *record, int32_t length) {
+    Session &session = *file.session;
+    std::vector<uint8_t> bytes(record, record + length);
+    int16_t error = session.BeginWrite();
+    if (error) return error;
+    int32_t identifier = 0;
+    if (file.def->numbered) {
+        error = NextIdentifier(session, *file.def, &identifier);
+        if (!error) PutInt32(bytes.data() + kIdentifierOffset, identifier);
+    }
+    int64_t position = 0;
+    if (!error) error = Insert(session, *file.def, bytes, &position);
+    error = session.EndWrite(error);
+    if (error) return error;
+    if (file.def->numbered) PutInt32(record + kIdentifierOffset, identifier);
+    TakeWritten(file, bytes, position);
+    session.LockAdded(file.def->number, position);
+    return TDB_OK;
+}
+
+int16_t RewriteRecord(OpenFile &file, const uint8_t *record, int32_t length) {
+    if (!file.current) return TDB_ERR_NO_CURRENT;
+    Session &session = *file.session;
+    const int64_t position = file.cursor.position;
+    bool taken = false;
+    if (int16_t error = session.HoldForWrite(file.def->number, position, &taken)) return error;
+    std::vector<uint8_t> bytes(record, record + length);
+    int16_t error = session.BeginWrite();
+    if (!error) error = Update(session, *file.def, bytes, position);
+    error = session.EndWrite(error);
+    session.ReleaseAfterWrite(file.def->number, position, taken);
+    if (error) return error;
+    TakeWritten(file, bytes, position);
+    return TDB_OK;
+}
+
+/* The deleted record stops being current, but the handle keeps its place: the next step of a walk
+ * goes on from where the record stood. */
+int16_t DeleteCurrentRecord(OpenFile &file) {
+    if (!file.current) return TDB_ERR_NO_CURRENT;
+    Session &session = *file.session;
+    const int64_t position = file.cursor.position;
+    bool taken = false;
+    if (int16_t error = session.HoldForWrite(file.def->number, position, &taken)) return error;
+    int16_t error = session.BeginWrite();
+    if (!error) error = Delete(session, *file.def, position);
+    error = session.EndWrite(error);
+    session.ReleaseAfterWrite(file.def->number, position, taken);
+    if (error) return error;
+    file.current = false;
+    file.cursor.stamp = Lib().NewStamp();
+    return TDB_OK;
+}
+
+}  // namespace tdb

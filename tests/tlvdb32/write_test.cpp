@@ -1,0 +1,237 @@
+// Writing: identifiers given on add, rewrites that move a record in its orderings, deletes,
+// variable-length notes, batches written whole or not at all, and damaged records.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "support.h"
+
+namespace tdbtest {
+namespace {
+
+int32_t IdOf(const Bytes &record) { return GetInt32(record, 2); }
+
+std::vector<int32_t> Walk(TDB_HANDLE file, int16_t index, size_t recordLength) {
+    std::vector<int32_t> ids;
+    Bytes record(recordLength);
+    for (int16_t ok = TDB_FirstRec(file, index, record.data()); ok; ok = TDB_NextRec(file, index, record.data()))
+        ids.push_back(IdOf(record));
+    return ids;
+}
+
+TEST(AddRec, GivesNumberedFilesTheNextIdentifierAtOffset2) {
+    Practice practice;
+    for (int16_t fileNumber : {int16_t(77), int16_t(149)}) {
+        SCOPED_TRACE(fileNumber);
+        const TDB_HANDLE file = practice.Open(fileNumber);
+        for (int32_t expected = 1; expected <= 3; ++expected) {
+            Bytes record = fileNumber == 77 ? Letter(8, "L") : Journal(40, 100, 0);
+            PutInt32(record, 2, 999);  // whatever the caller had there
+            ASSERT_NE(TDB_AddRec(file, record.data()), 0);
+            EXPECT_EQ(IdOf(record), expected) << "written back into the caller's buffer";
+            Bytes stored(record.size());
+            ASSERT_NE(TDB_FindRec(file, fileNumber == 77 ? 78 : 150, &expected, stored.data()), 0);
+            EXPECT_EQ(stored, record);
+        }
+        TDB_CloseFile(file);
+    }
+    // The counter lives in the database: a later session of a later start goes on from it.
+    ASSERT_EQ(TDB_InitDataBase(practice.folder().path().c_str()), TDB_INIT_READY);
+    const TDB_HANDLE session = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(session, 149);
+    Bytes entry = Journal(41, 100, 1);
+    ASSERT_NE(TDB_AddRec(journal, entry.data()), 0);
+    EXPECT_EQ(IdOf(entry), 4);
+    TDB_EndSession(session);
+}
+
+TEST(AddRec, LeavesOtherFilesIdentifiersAsGiven) {
+    Practice practice;
+    const TDB_HANDLE file = practice.Open(18);
+    Bytes patient = Patient(1234, "Young", "Ann");
+    ASSERT_NE(TDB_AddRec(file, patient.data()), 0);
+    EXPECT_EQ(IdOf(patient), 1234);
+    EXPECT_GT(TDB_GetFilePos(file), 0) << "the added record is current";
+}
+
+TEST(WriteRec, AChangedKeyMovesTheRecordInItsOrdering) {
+    Practice practice;
+    practice.Load(18, {Patient(1, "Adams", "A"), Patient(2, "Brown", "B"), Patient(3, "Clark", "C")});
+    const TDB_HANDLE file = practice.Open(18);
+    Bytes record(558);
+    int32_t id = 1;
+    ASSERT_NE(TDB_FindRec(file, 19, &id, record.data()), 0);
+    Bytes renamed = Patient(1, "Young", "A");
+    ASSERT_NE(TDB_WriteRec(file, renamed.data()), 0);
+    EXPECT_EQ(TDB_NextRec(file, 20, record.data()), 0) << "Young is last now: nothing after it";
+    EXPECT_EQ(Walk(file, 20, 558), (std::vector<int32_t>{2, 3, 1}));
+    EXPECT_EQ(Walk(file, 19, 558), (std::vector<int32_t>{1, 2, 3})) << "the other index keeps its order";
+}
+
+TEST(WriteRec, ALetterMovesToItsNewCategorySet) {
+    Practice practice;
+    practice.Load(77, {Letter(8, "A"), Letter(8, "B")});
+    const TDB_HANDLE file = practice.Open(77);
+    Bytes record(1330);
+    int32_t id = 1;
+    ASSERT_NE(TDB_FindRec(file, 78, &id, record.data()), 0);
+    PutInt16(record, 8, 13);
+    ASSERT_NE(TDB_WriteRec(file, record.data()), 0);
+    Bytes key(6, 0);
+    PutInt16(key, 0, 8);
+    const TDB_HANDLE set = TDB_StartSet(file, 80, 0, key.data(), record.data(), 2);
+    ASSERT_NE(set, 0u);
+    EXPECT_EQ(IdOf(record), 2);
+    EXPECT_EQ(TDB_NextRecInSet(set, record.data()), 0);
+    PutInt16(key, 0, 13);
+    ASSERT_NE(TDB_StartSet(file, 80, 1, key.data(), record.data(), 2), 0u);
+    EXPECT_EQ(IdOf(record), 1);
+}
+
+TEST(DeleteCurRec, DeletesTheCurrentRecordAndTheWalkGoesOn) {
+    Practice practice;
+    practice.Load(18, {Patient(1, "Adams", "A"), Patient(2, "Brown", "B"), Patient(3, "Clark", "C")});
+    const TDB_HANDLE file = practice.Open(18);
+    Bytes record(558);
+    ASSERT_NE(TDB_FirstRec(file, 20, record.data()), 0);
+    ASSERT_NE(TDB_NextRec(file, 20, record.data()), 0);
+    ASSERT_EQ(IdOf(record), 2);
+    ASSERT_NE(TDB_DeleteCurRec(file), 0);
+    EXPECT_EQ(TDB_GetFilePos(file), 0);
+    EXPECT_EQ(TDB_DeleteCurRec(file), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(practice.session()), TDB_ERR_NO_CURRENT);
+    ASSERT_NE(TDB_NextRec(file, 20, record.data()), 0);
+    EXPECT_EQ(IdOf(record), 3);
+    EXPECT_EQ(Walk(file, 20, 558), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(Walk(file, 19, 558), (std::vector<int32_t>{1, 3}));
+}
+
+TEST(UniqueKeys, ASecondRecordWithTheSameKeyIsRefused) {
+    Practice practice;
+    const TDB_HANDLE notes = practice.Open(44);
+    Bytes first = Note(3, 77, 0, "first", 40), second = Note(3, 77, 0, "second", 50);
+    ASSERT_NE(TDB_AddRecEx(notes, first.data(), 40), 0);
+    EXPECT_EQ(TDB_AddRecEx(notes, second.data(), 50), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(practice.session()), TDB_ERR_DUPLICATE);
+
+    const TDB_HANDLE journal = practice.Open(149);
+    Bytes a = Journal(1, 1, 1), b = Journal(2, 2, 2);
+    ASSERT_NE(TDB_AddRec(journal, a.data()), 0);
+    ASSERT_NE(TDB_AddRec(journal, b.data()), 0);
+    PutInt32(b, 2, IdOf(a));
+    EXPECT_EQ(TDB_WriteRec(journal, b.data()), 0) << "an identifier taken twice";
+    EXPECT_EQ(TDB_GetLastErrorNum(practice.session()), TDB_ERR_DUPLICATE);
+}
+
+TEST(VariableLength, NotesOfAnyLengthFromTheFixedPartOn) {
+    Practice practice;
+    const TDB_HANDLE notes = practice.Open(44);
+    const std::string text(4990, 'n');
+    for (const Bytes &note : {Note(3, 10, 0, "short", 36), Note(3, 11, 0, text, 5000), Note(9, 11, 2, "care", 100)}) {
+        Bytes copy = note;
+        ASSERT_NE(TDB_AddRecEx(notes, copy.data(), int32_t(copy.size())), 0);
+    }
+    Bytes tooShort = Note(3, 12, 0, "", 36);
+    EXPECT_EQ(TDB_AddRecEx(notes, tooShort.data(), 35), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(practice.session()), TDB_ERR_BUFFER);
+
+    // The access layer's way: the first record of the 9-byte set into the 36-byte fixed part.
+    Bytes key(9, 0), fixed(36 + 8, 0xCC);
+    key[0] = 3;
+    PutInt32(key, 1, 11);
+    const TDB_HANDLE set = TDB_StartSet(notes, 45, 0, key.data(), fixed.data(), 9);
+    ASSERT_NE(set, 0u);
+    EXPECT_EQ(Bytes(fixed.begin() + 36, fixed.end()), Bytes(8, 0xCC)) << "only the fixed part is copied";
+    ASSERT_EQ(TDB_GetVarRecLength(notes), 5000);
+    Bytes whole(5000);
+    EXPECT_EQ(TDB_ReadEntireVarRecEx(notes, whole.data(), 4999), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(practice.session()), TDB_ERR_BUFFER);
+    ASSERT_NE(TDB_ReadEntireVarRecEx(notes, whole.data(), 5000), 0);
+    EXPECT_EQ(whole, Note(3, 11, 0, text, 5000));
+    EXPECT_EQ(TDB_NextRecInSet(set, fixed.data()), 0) << "the set of 9 bytes holds one note";
+
+    // A rewrite may change the length.
+    Bytes longer = Note(3, 11, 0, "now longer", 6000);
+    ASSERT_NE(TDB_WriteRecEx(notes, longer.data(), 6000), 0);
+    PutInt32(key, 1, 10);
+    ASSERT_NE(TDB_FindRecEx(notes, 45, key.data(), 9, fixed.data(), 36), 0);
+    EXPECT_EQ(TDB_GetVarRecLength(notes), 36);
+    PutInt32(key, 1, 11);
+    ASSERT_NE(TDB_FindRecEx(notes, 45, key.data(), 9, fixed.data(), 36), 0);
+    EXPECT_EQ(TDB_GetVarRecLength(notes), 6000);
+}
+
+class Batch : public ::testing::Test {
+protected:
+    int EntriesSeen() {
+        const TDB_HANDLE journal = practice.Open(149);
+        int count = 0;
+        Bytes record(163);
+        for (int16_t ok = TDB_FirstRec(journal, 150, record.data()); ok; ok = TDB_NextRec(journal, 150, record.data()))
+            ++count;
+        TDB_CloseFile(journal);
+        return count;
+    }
+    Practice practice;
+};
+
+TEST_F(Batch, IsSeenByOtherSessionsOnlyWhenStopped) {
+    const TDB_HANDLE writer = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(writer, 149);
+    ASSERT_NE(TDB_StartLocking(writer), 0);
+    for (int i = 0; i < 3; ++i) {
+        Bytes entry = Journal(i, 1, i);
+        ASSERT_NE(TDB_AddRec(journal, entry.data()), 0);
+        EXPECT_EQ(EntriesSeen(), 0);
+    }
+    ASSERT_NE(TDB_StopLocking(writer), 0);
+    EXPECT_EQ(EntriesSeen(), 3);
+
+    // A session ended inside its batch leaves nothing of it.
+    TDB_StartLocking(writer);
+    Bytes entry = Journal(9, 1, 9);
+    ASSERT_NE(TDB_AddRec(journal, entry.data()), 0);
+    TDB_EndSession(writer);
+    EXPECT_EQ(EntriesSeen(), 3);
+}
+
+TEST_F(Batch, AProcessThatDiesInsideItsBatchLeavesNothing) {
+    const std::string ready = practice.folder().file("ready.batch");
+    Helper helper({"batch", practice.folder().path(), "5", ready}, ready);
+    ASSERT_TRUE(helper.started());
+    ASSERT_TRUE(helper.WaitReady());
+    helper.Kill();
+    EXPECT_EQ(EntriesSeen(), 0);
+    const TDB_HANDLE journal = practice.Open(149);
+    Bytes entry = Journal(1, 1, 1);
+    ASSERT_NE(TDB_AddRec(journal, entry.data()), 0) << "the database is not left busy";
+    EXPECT_EQ(IdOf(entry), 1) << "the dead batch's identifiers were rolled back with it";
+}
+
+TEST(Damaged, ARecordOfTheWrongLengthAnswers37AndIsNeverCopied) {
+    Practice practice;
+    const std::vector<int32_t> positions =
+        practice.Load(18, {Patient(1, "Adams", "A"), Patient(2, "Brown", "B"), Patient(3, "Clark", "C")});
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(practice.folder().file("practice.tdb").c_str(), &db), SQLITE_OK);
+        const std::string sql = "UPDATE f18 SET rec = x'0102' WHERE pos = " + std::to_string(positions[1]);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const TDB_HANDLE file = practice.Open(18);
+    Bytes record(558, 0xCC);
+    int32_t id = 2;
+    EXPECT_EQ(TDB_FindRec(file, 19, &id, record.data()), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(practice.session()), TDB_ERR_DAMAGED);
+    EXPECT_EQ(record, Bytes(558, 0xCC));
+    EXPECT_NE(std::string(TDB_ErrorText(TDB_ERR_DAMAGED)).find("damaged"), std::string::npos);
+
+    ASSERT_NE(TDB_FirstRec(file, 20, record.data()), 0);
+    EXPECT_EQ(TDB_NextRec(file, 20, record.data()), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(practice.session()), TDB_ERR_DAMAGED);
+    ASSERT_NE(TDB_NextRec(file, 20, record.data()), 0) << "a walk can go on past the damaged record";
+    EXPECT_EQ(IdOf(record), 3);
+}
+
+}  // namespace
+}  // namespace tdbtest
