@@ -19,6 +19,12 @@ int InitCommand(const Arguments &arguments);
 // tdbtool stats DB: the number of records of every data file.
 int StatsCommand(const Arguments &arguments);
 
+// tdbtool load DB FIXTURE.json: adds a fixture's records, all or none (load.cpp).
+int LoadCommand(const Arguments &arguments);
+
+// tdbtool dump DB [TYPE...]: records as JSON that loads back unchanged (dump.cpp).
+int DumpCommand(const Arguments &arguments);
+
 }  // namespace tdbtool
 
 #endif

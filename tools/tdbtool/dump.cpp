@@ -13,6 +13,16 @@
 namespace tdbtool {
 namespace {
 
+int Fail(const std::string &text) {
+    std::fprintf(stderr, "tdbtool: %s\n", text.c_str());
+    return kFailed;
+}
+
+int WrongUse(const char *usage) {
+    std::fprintf(stderr, "usage: %s\n", usage);
+    return kWrongUse;
+}
+
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 /* Ends the session on every way out. */
@@ -32,8 +42,8 @@ private:
 
 }  // namespace
 
-int RunDump(const Arguments &args) {
-    if (args.empty()) return Fail("dump takes a database folder and record types: tdbtool dump DB [TYPE...]");
+int DumpCommand(const Arguments &args) {
+    if (args.empty()) return WrongUse("tdbtool dump DB [TYPE...]");
     std::vector<const RecordType *> types;
     for (size_t i = 1; i < args.size(); ++i) {
         const RecordType *type = FindRecordType(args[i]);

@@ -175,7 +175,7 @@ bool JsonReader::readString(std::string &out) {
             break;
         }
         default:
-            at_ -= 1;
+            at_ -= 2;  // point at the backslash
             return fail(std::string("unknown escape \\") + e);
         }
     }

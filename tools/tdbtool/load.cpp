@@ -12,6 +12,16 @@
 namespace tdbtool {
 namespace {
 
+int Fail(const std::string &text) {
+    std::fprintf(stderr, "tdbtool: %s\n", text.c_str());
+    return kFailed;
+}
+
+int WrongUse(const char *usage) {
+    std::fprintf(stderr, "usage: %s\n", usage);
+    return kWrongUse;
+}
+
 bool ReadWholeFile(const std::string &path, std::string &text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -23,8 +33,8 @@ bool ReadWholeFile(const std::string &path, std::string &text) {
 
 }  // namespace
 
-int RunLoad(const Arguments &args) {
-    if (args.size() != 2) return Fail("load takes a database folder and a fixture: tdbtool load DB FIXTURE.json");
+int LoadCommand(const Arguments &args) {
+    if (args.size() != 2) return WrongUse("tdbtool load DB FIXTURE.json");
     const std::string &folder = args[0];
     const std::string &path = args[1];
     std::string text, error;

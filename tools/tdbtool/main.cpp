@@ -16,6 +16,9 @@ struct Command {
 const Command kCommands[] = {
     {"init", "init DB     create an empty practice database in the folder DB", tdbtool::InitCommand},
     {"stats", "stats DB    show the number of records of every data file", tdbtool::StatsCommand},
+    {"load", "load DB FIXTURE.json   add the records of a JSON fixture (all or none)", tdbtool::LoadCommand},
+    {"dump", "dump DB [TYPE...]      records as JSON, one a line; no TYPE: the whole database as a fixture",
+     tdbtool::DumpCommand},
 };
 
 int Usage() {
