@@ -36,10 +36,19 @@ typedef void *TLV_WINDOW;
 enum {
     TLV_MB_OK = 0,
     TLV_MB_OKCANCEL = 1,
+    TLV_MB_RETRYCANCEL = 5,      /* the style the message hook sees for TLV_AskRetryLocked */
     TLV_MB_SYSTEMMODAL = 0x1000,
     TLV_ANSWER_OK = 1,
     TLV_ANSWER_CANCEL = 2,
     TLV_ANSWER_RETRY = 4
+};
+
+/* Numbers the message hook sees for the library's own boxes, which have no catalog number. */
+enum {
+    TLV_MSG_DB_ERROR = 9900,     /* TLV_ShowDbError */
+    TLV_MSG_RETRY_LOCKED = 9901, /* TLV_AskRetryLocked (Retry/Cancel) */
+    TLV_MSG_DB_NOT_FOUND = 9902, /* TLV_DBFindErr */
+    TLV_MSG_DIAL = 9903          /* TLV_DialPhoneDialog2 (OK/Cancel) */
 };
 
 /* ---- Messages (group 6 is the suite's catalog). Inserts are numbers, or texts passed as
@@ -83,7 +92,8 @@ TLV_API int32_t TLV_RunProgram(const char *commandLine, int16_t showMode);
 TLV_API int16_t TLV_PositionWindow(TLV_WINDOW window, TLV_WINDOW reference, int16_t code);
 TLV_API const char *TLV_GetString(int16_t number);
 
-/* ---- Recent patients (three slots). line: at least 102 bytes. ---- */
+/* ---- Recent patients (three slots, newest first). line: at least 102 bytes. Reading counts the
+ * slots 1..3, removing counts them 0..2 (as the callers do). ---- */
 TLV_API int32_t TLV_GetRecentPatient(int16_t slot, char *line);
 TLV_API int16_t TLV_AddRecentPatient(const char *line, int32_t patientId);
 TLV_API int16_t TLV_RemoveRecentPatient(int16_t slot);
