@@ -184,8 +184,10 @@ TEST_F(Layer, ReadByKeyFindsMissesAndReportsOtherErrors) {
     messages.clear();
 
     ASSERT_NE(DB_OpenFile(kPatientFile), 0);
+    TDB_StatReset();
     EXPECT_EQ(DB_ReadByKeyEx(nullptr, kPatientFile, kPatientIdIndex, present.data(), 4, record, sizeof record), 0);
     EXPECT_STREQ(reinterpret_cast<const char *>(record + 10), "Carter");
+    EXPECT_EQ(TDB_StatRecordsRead(18), 1) << "one record read for one found";
     EXPECT_EQ(DB_ReadByKey(nullptr, kPatientFile, kPatientIdIndex, absent.data(), 4, record), 101);
     EXPECT_TRUE(messages.messages.empty()) << "101 is never shown";
     DB_CloseFile(kPatientFile);
@@ -377,7 +379,9 @@ TEST_F(Layer, CareTypeMergesThePracticeTypeUnderEachOverrideBit) {
         const uint16_t flags = flagCases[i];
         SCOPED_TRACE("override flags " + std::to_string(flags));
         uint8_t merged[kContinuingCareTypeLength] = {};
+        TDB_StatReset();
         ASSERT_EQ(ReadContinuingCareType(nullptr, int32_t(100 + i), 5, merged), 0);
+        EXPECT_EQ(TDB_StatRecordsRead(97), 2) << "the patient's record and the practice's, once each";
         for (const Span &span : kMergedSpans) {
             const bool own = span.bit && (flags & span.bit);
             for (int b = 0; b < span.width; ++b)
