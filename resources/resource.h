@@ -21,4 +21,9 @@
 #define IDC_MENU_MISC             561
 #define IDC_MENU_EXIT             1   /* IDOK */
 
+// Progress window "DLG_ABORT_ABORT" of a letter run.
+#define IDC_ABORT_BUTTON          101
+#define IDC_ABORT_LOWER_LINE      102
+#define IDC_ABORT_UPPER_LINE      103
+
 #endif

@@ -1,0 +1,112 @@
+#include "mergefile/merge_data_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "tlv32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int16_t kFolderTextSize = 260;
+
+bool EqualsIgnoringCase(const char *a, const char *b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+// Opens for writing in binary mode: the lines end with "\r\n" as written, on every system.
+std::FILE *OpenForWriting(const std::string &path) {
+    fs::path native = fs::u8path(path);
+#ifdef _WIN32
+    return _wfopen(native.c_str(), L"wb");
+#else
+    return std::fopen(native.c_str(), "wb");
+#endif
+}
+
+}  // namespace
+
+MergeDataFile::~MergeDataFile() { Close(); }
+
+MergeDataFile::MergeDataFile(MergeDataFile &&other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)), failed_(other.failed_) {}
+
+MergeDataFile &MergeDataFile::operator=(MergeDataFile &&other) noexcept {
+    if (this != &other) {
+        Close();
+        file_ = std::exchange(other.file_, nullptr);
+        path_ = std::move(other.path_);
+        failed_ = other.failed_;
+    }
+    return *this;
+}
+
+bool MergeDataFile::Write(std::string_view bytes) {
+    if (file_ == nullptr) return false;
+    if (bytes.empty()) return true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool MergeDataFile::Close() {
+    if (file_ == nullptr) return false;
+    bool stored = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!stored) failed_ = true;
+    return stored && !failed_;
+}
+
+std::string StationDataFileName() {
+    int32_t station = TLV_GetProfileInt("NETWORK", "Station", 1, "TOLVANE") % 100;
+    char name[32];
+    if (station > 9)
+        std::snprintf(name, sizeof name, "tvqlet%d.out", static_cast<int>(station));
+    else
+        std::snprintf(name, sizeof name, "tvqlet0%d.out", static_cast<int>(station));
+    return name;
+}
+
+std::string MergeDataFileName(const char *fileName) {
+    if (fileName == nullptr) return std::string();
+    if (EqualsIgnoringCase(fileName, kQuickLetterDataFileName)) return StationDataFileName();
+    return fileName;
+}
+
+int16_t IsMergeFileNameInsideFolder(const char *fileName) {
+    if (fileName == nullptr || fileName[0] == '\0') return 0;
+    bool onlyDotsAndBlanks = true;
+    for (const char *c = fileName; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\' || *c == ':') return 0;
+        if (*c != '.' && *c != ' ') onlyDotsAndBlanks = false;
+    }
+    return onlyDotsAndBlanks ? 0 : 1;
+}
+
+MergeDataFile CreateMergeDataFile(const char *fileName) {
+    std::string name = MergeDataFileName(fileName);
+    if (!IsMergeFileNameInsideFolder(name.c_str())) return MergeDataFile();
+
+    char folder[kFolderTextSize] = {};
+    if (TLV_GetExportPath(folder, kFolderTextSize) <= 0 || folder[0] == '\0') return MergeDataFile();
+    std::string path = std::string(folder) + name;
+
+    // Removed first, then created: an old file is replaced, never appended to or partly kept.
+    std::error_code ignored;
+    fs::remove(fs::u8path(path), ignored);
+    std::FILE *file = OpenForWriting(path);
+    if (file == nullptr) return MergeDataFile();
+    // Unbuffered: every Write is one system call carrying one whole line.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return MergeDataFile(file, std::move(path));
+}
