@@ -22,22 +22,22 @@ struct GroupRange {
 
 /* Every database number of a group (the data file and its indexes) and the group's descriptor. */
 constexpr GroupRange kGroups[] = {
-    {1, 5, &kProcedureCodeFile},         {6, 8, &kProviderFile},
-    {9, 15, &kAppointmentFile},          {16, 17, &kFile16},
-    {18, 27, &kPatientFile},             {36, 37, &kFile36},
-    {38, 40, &kEmployerFile},            {44, 45, &kNoteFile},
-    {47, 48, &kPracticeDefinitionFile},  {49, 51, &kAddressFile},
-    {52, 54, &kInsuranceCoverageFile},   {55, 64, &kLedgerFile},
-    {66, 68, &kFile66},                  {69, 70, &kFile69},
-    {71, 74, &kPaymentPlanFile},         {75, 76, &kAccountFile},
-    {77, 80, &kLetterDefinitionFile},    {87, 89, &kFile87},
-    {90, 91, &kFile90},                  {92, 93, &kFile92},
-    {94, 96, &kFile94},                  {97, 99, &kContinuingCareTypeFile},
-    {100, 105, &kContinuingCareFile},    {106, 107, &kFile106},
-    {108, 109, &kFile108},               {110, 112, &kZipCodeFile},
-    {113, 115, &kFile113},               {116, 118, &kFile116},
-    {120, 121, &kFile120},               {207, 209, &kReferralSourceFile},
-    {268, 275, &kInsurancePlanFile},     {282, 287, &kFile282},
+    {1, 5, &kProcedureCodeDescriptor},         {6, 8, &kProviderDescriptor},
+    {9, 15, &kAppointmentDescriptor},          {16, 17, &kFile16Descriptor},
+    {18, 27, &kPatientDescriptor},             {36, 37, &kFile36Descriptor},
+    {38, 40, &kEmployerDescriptor},            {44, 45, &kNoteDescriptor},
+    {47, 48, &kPracticeDefinitionDescriptor},  {49, 51, &kAddressDescriptor},
+    {52, 54, &kInsuranceCoverageDescriptor},   {55, 64, &kLedgerDescriptor},
+    {66, 68, &kFile66Descriptor},                  {69, 70, &kFile69Descriptor},
+    {71, 74, &kPaymentPlanDescriptor},         {75, 76, &kAccountDescriptor},
+    {77, 80, &kLetterDefinitionDescriptor},    {87, 89, &kFile87Descriptor},
+    {90, 91, &kFile90Descriptor},                  {92, 93, &kFile92Descriptor},
+    {94, 96, &kFile94Descriptor},                  {97, 99, &kContinuingCareTypeDescriptor},
+    {100, 105, &kContinuingCareDescriptor},    {106, 107, &kFile106Descriptor},
+    {108, 109, &kFile108Descriptor},               {110, 112, &kZipCodeDescriptor},
+    {113, 115, &kFile113Descriptor},               {116, 118, &kFile116Descriptor},
+    {120, 121, &kFile120Descriptor},               {207, 209, &kReferralSourceDescriptor},
+    {268, 275, &kInsurancePlanDescriptor},     {282, 287, &kFile282Descriptor},
 };
 
 /* ---- The layer's state: one shared session, single thread. ---- */

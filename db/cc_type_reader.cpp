@@ -60,14 +60,14 @@ int16_t ReadType(TLV_WINDOW window, int32_t patientId, int16_t typeNumber,
                  uint8_t (&record)[kContinuingCareTypeLength]) {
     uint8_t key[kTypeKeyLength];
     MakeKey(patientId, typeNumber, key);
-    return DB_ReadByKey(window, kContinuingCareTypeFile, kTypeIndex, key, kTypeKeyLength, record);
+    return DB_ReadByKey(window, kContinuingCareTypeDescriptor, kTypeIndex, key, kTypeKeyLength, record);
 }
 
 /* Opens the type file the first time, and again after the session it was opened in has ended. */
 int16_t EnsureOpen() {
     if (reader.open && reader.session == DBL_GetSession()) return 0;
     reader.open = false;
-    if (!DB_OpenFile(kContinuingCareTypeFile)) {
+    if (!DB_OpenFile(kContinuingCareTypeDescriptor)) {
         const DbStatus status = DBL_GetLastStatus();
         return status.error ? status.error : status.result;
     }
@@ -116,7 +116,7 @@ void CloseContinuingCareTypeReader() {
     reader.open = false;
     reader.session = 0;
     if (!sameSession) return;  /* the file went with its session */
-    if (DBL_CloseFile(kContinuingCareTypeFile) == 0) return;
+    if (DBL_CloseFile(kContinuingCareTypeDescriptor) == 0) return;
     const DbStatus status = DBL_GetLastStatus();
     if (status.error == TDB_ERR_BAD_FILE) {
         /* The library no longer knows the handle: start the shared session afresh. */
@@ -124,5 +124,5 @@ void CloseContinuingCareTypeReader() {
         DBL_StartSession();
         return;
     }
-    ShowDbOperationError(DbOperation::Close, kContinuingCareTypeFile.dataFile, status.error, status.fileNumber);
+    ShowDbOperationError(DbOperation::Close, kContinuingCareTypeDescriptor.dataFile, status.error, status.fileNumber);
 }

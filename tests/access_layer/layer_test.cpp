@@ -23,12 +23,12 @@ protected:
     // Adds patients through the layer and closes the file again; returns the identifiers given.
     std::vector<int32_t> AddPatients(std::vector<Bytes> patients) {
         std::vector<int32_t> ids;
-        EXPECT_NE(DB_OpenFile(kPatientFile), 0);
+        EXPECT_NE(DB_OpenFile(kPatientDescriptor), 0);
         for (Bytes &patient : patients) {
-            EXPECT_EQ(DB_AddRecEx(nullptr, kPatientFile, 18, patient.data(), kPatientLength), 0);
+            EXPECT_EQ(DB_AddRecEx(nullptr, kPatientDescriptor, 18, patient.data(), kPatientLength), 0);
             ids.push_back(GetInt32(patient.data() + 2));
         }
-        DB_CloseFile(kPatientFile);
+        DB_CloseFile(kPatientDescriptor);
         return ids;
     }
 
@@ -50,7 +50,7 @@ TEST(LayerWithoutSession, EveryOperationAnswers12) {
     EXPECT_EQ(DBL_FindRec(kPatientIdIndex, key.data(), record), 12);
     ExpectStatus(12, 12, 0);
     EXPECT_EQ(DBL_NextRecEx(kPatientNameIndex, record, sizeof record), 12);
-    EXPECT_EQ(DBL_OpenFile(kPatientFile), 12);
+    EXPECT_EQ(DBL_OpenFile(kPatientDescriptor), 12);
     EXPECT_EQ(DBL_SetLockMode(2), 12);
     EXPECT_EQ(DBL_CheckSets(1), 12);
     EXPECT_EQ(DBL_EndSession(), 12);
@@ -72,11 +72,11 @@ TEST_F(Layer, AReadOnAFileNotOpenAnswers26WithTheNumber) {
 
 TEST_F(Layer, OpenCloseFillAndClearTheSlot) {
     uint8_t record[kPatientLength] = {};
-    ASSERT_EQ(DBL_OpenFile(kPatientFile), 0);
+    ASSERT_EQ(DBL_OpenFile(kPatientDescriptor), 0);
     EXPECT_EQ(DBL_FirstRec(kPatientNameIndex, record), TDB_ERR_NOT_FOUND);  // empty file, but open
-    EXPECT_EQ(DBL_CloseFile(kPatientFile), 0);
+    EXPECT_EQ(DBL_CloseFile(kPatientDescriptor), 0);
     EXPECT_EQ(DBL_FirstRec(kPatientNameIndex, record), 26);
-    EXPECT_EQ(DBL_CloseFile(kPatientFile), 26);
+    EXPECT_EQ(DBL_CloseFile(kPatientDescriptor), 26);
 }
 
 TEST_F(Layer, SetBookkeepingAnswers) {
@@ -96,7 +96,7 @@ TEST_F(Layer, SetBookkeepingAnswers) {
 TEST_F(Layer, AnAlternateSetLeavesTheFirstSetWalking) {
     AddPatients({Patient(1, 1, "Able", "Ann"), Patient(2, 1, "Able", "Bob"), Patient(3, 1, "Able", "Cy"),
                  Patient(4, 4, "Baker", "Dee"), Patient(5, 4, "Baker", "Eve")});
-    ASSERT_EQ(DBL_OpenFile(kPatientFile), 0);
+    ASSERT_EQ(DBL_OpenFile(kPatientDescriptor), 0);
     uint8_t record[kPatientLength];
     const Bytes family1 = Int32Key(1), family4 = Int32Key(4);
     ASSERT_EQ(DBL_FirstInSetEx(kFamilyIndex, family1.data(), 4, record, sizeof record, 4), 0);
@@ -117,7 +117,7 @@ TEST_F(Layer, AnAlternateSetLeavesTheFirstSetWalking) {
          r = DBL_NextInSetEx(kFamilyIndex, record, sizeof record))
         first.push_back(GetInt32(record + 2));
     EXPECT_EQ(first, (std::vector<int32_t>{2, 3}));
-    DBL_CloseFile(kPatientFile);
+    DBL_CloseFile(kPatientDescriptor);
     // Closing the file ends its sets.
     EXPECT_EQ(DBL_NextInSet(kFamilyIndex, record), 26);
 }
@@ -125,7 +125,7 @@ TEST_F(Layer, AnAlternateSetLeavesTheFirstSetWalking) {
 // A remembered file position brings its record back; the walk then continues after it.
 TEST_F(Layer, FilePositionsBringARecordBack) {
     AddPatients({Patient(41, 41, "Hale", "Hu"), Patient(42, 42, "Ives", "Ida"), Patient(43, 43, "Jones", "Jo")});
-    ASSERT_EQ(DBL_OpenFile(kPatientFile), 0);
+    ASSERT_EQ(DBL_OpenFile(kPatientDescriptor), 0);
     uint8_t record[kPatientLength];
     const Bytes key = Int32Key(42);
     ASSERT_EQ(DBL_FindRecEx(kPatientIdIndex, key.data(), 4, record, sizeof record), 0);
@@ -139,7 +139,7 @@ TEST_F(Layer, FilePositionsBringARecordBack) {
     EXPECT_EQ(GetInt32(record + 2), 42);
     ASSERT_EQ(DBL_NextRec(kPatientNameIndex, record), 0);
     EXPECT_EQ(GetInt32(record + 2), 43);
-    DBL_CloseFile(kPatientFile);
+    DBL_CloseFile(kPatientDescriptor);
 }
 
 TEST_F(Layer, RetrySettingsDefaultWithoutAProfile) {
@@ -179,18 +179,18 @@ TEST_F(Layer, ReadByKeyFindsMissesAndReportsOtherErrors) {
     const Bytes present = Int32Key(7), absent = Int32Key(99);
 
     // The file must be open: not open is an error to show, with the file concerned.
-    EXPECT_EQ(DB_ReadByKey(nullptr, kPatientFile, kPatientIdIndex, present.data(), 4, record), 26);
+    EXPECT_EQ(DB_ReadByKey(nullptr, kPatientDescriptor, kPatientIdIndex, present.data(), 4, record), 26);
     ASSERT_EQ(messages.numbers(), std::vector<int16_t>{TLV_MSG_DB_ERROR});
     messages.clear();
 
-    ASSERT_NE(DB_OpenFile(kPatientFile), 0);
+    ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
     TDB_StatReset();
-    EXPECT_EQ(DB_ReadByKeyEx(nullptr, kPatientFile, kPatientIdIndex, present.data(), 4, record, sizeof record), 0);
+    EXPECT_EQ(DB_ReadByKeyEx(nullptr, kPatientDescriptor, kPatientIdIndex, present.data(), 4, record, sizeof record), 0);
     EXPECT_STREQ(reinterpret_cast<const char *>(record + 10), "Carter");
     EXPECT_EQ(TDB_StatRecordsRead(18), 1) << "one record read for one found";
-    EXPECT_EQ(DB_ReadByKey(nullptr, kPatientFile, kPatientIdIndex, absent.data(), 4, record), 101);
+    EXPECT_EQ(DB_ReadByKey(nullptr, kPatientDescriptor, kPatientIdIndex, absent.data(), 4, record), 101);
     EXPECT_TRUE(messages.messages.empty()) << "101 is never shown";
-    DB_CloseFile(kPatientFile);
+    DB_CloseFile(kPatientDescriptor);
 }
 
 TEST_F(Layer, ReadByKeyOpenedOpensAndClosesAroundTheRead) {
@@ -198,7 +198,7 @@ TEST_F(Layer, ReadByKeyOpenedOpensAndClosesAroundTheRead) {
     uint8_t record[kPatientLength] = {};
     const Bytes key = Int32Key(8);
     int16_t fileNumber = -1;
-    EXPECT_EQ(DB_ReadByKeyOpenedEx(nullptr, 1, kPatientFile, kPatientIdIndex, key.data(), 4, record,
+    EXPECT_EQ(DB_ReadByKeyOpenedEx(nullptr, 1, kPatientDescriptor, kPatientIdIndex, key.data(), 4, record,
                                    sizeof record, &fileNumber),
               0);
     EXPECT_STREQ(reinterpret_cast<const char *>(record + 10), "Dunn");
@@ -207,7 +207,7 @@ TEST_F(Layer, ReadByKeyOpenedOpensAndClosesAroundTheRead) {
     DBL_SetLockMode(TDB_LOCK_FREE);
 
     const Bytes absent = Int32Key(98);
-    EXPECT_EQ(DB_ReadByKeyOpened(nullptr, 1, kPatientFile, kPatientIdIndex, absent.data(), 4, record,
+    EXPECT_EQ(DB_ReadByKeyOpened(nullptr, 1, kPatientDescriptor, kPatientIdIndex, absent.data(), 4, record,
                                  &fileNumber),
               101);
     EXPECT_EQ(DBL_GetLockMode(), TDB_LOCK_FREE) << "a failed read leaves no lock";
@@ -217,16 +217,16 @@ TEST_F(Layer, ReadByKeyOpenedOpensAndClosesAroundTheRead) {
 // An operation that opens and closes a file which its caller has open leaves it open for the caller.
 TEST_F(Layer, ANestedOpenAndCloseKeepsTheCallersFile) {
     AddPatients({Patient(51, 51, "Kemp", "Kai"), Patient(52, 52, "Lund", "Liv")});
-    ASSERT_NE(DB_OpenFile(kPatientFile), 0);
+    ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
     uint8_t record[kPatientLength];
     ASSERT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0);
     const Bytes key = Int32Key(52);
     int16_t fileNumber = 0;
-    ASSERT_EQ(DB_ReadByKeyOpenedEx(nullptr, 0, kPatientFile, kPatientIdIndex, key.data(), 4, record,
+    ASSERT_EQ(DB_ReadByKeyOpenedEx(nullptr, 0, kPatientDescriptor, kPatientIdIndex, key.data(), 4, record,
                                    sizeof record, &fileNumber),
               0);
     EXPECT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0) << "still open";
-    DB_CloseFile(kPatientFile);
+    DB_CloseFile(kPatientDescriptor);
     EXPECT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 26);
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -236,37 +236,37 @@ TEST_F(Layer, DeleteByKeyFoundAndNotFound) {
     uint8_t record[kPatientLength] = {};
     const Bytes key = Int32Key(11);
     int16_t fileNumber = -1;
-    EXPECT_EQ(DB_DeleteByKeyEx(nullptr, kPatientFile, kPatientIdIndex, 18, key.data(), 4, record, sizeof record,
+    EXPECT_EQ(DB_DeleteByKeyEx(nullptr, kPatientDescriptor, kPatientIdIndex, 18, key.data(), 4, record, sizeof record,
                                &fileNumber),
               0);
     EXPECT_EQ(GetInt32(record + 2), 11) << "the record found is handed back";
-    EXPECT_EQ(DB_DeleteByKey(nullptr, kPatientFile, kPatientIdIndex, 18, key.data(), 4, record, &fileNumber),
+    EXPECT_EQ(DB_DeleteByKey(nullptr, kPatientDescriptor, kPatientIdIndex, 18, key.data(), 4, record, &fileNumber),
               101);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(DBL_GetLockMode(), TDB_LOCK_FREE);
-    EXPECT_EQ(DB_ReadByKeyOpened(nullptr, 0, kPatientFile, kPatientIdIndex, key.data(), 4, record, &fileNumber),
+    EXPECT_EQ(DB_ReadByKeyOpened(nullptr, 0, kPatientDescriptor, kPatientIdIndex, key.data(), 4, record, &fileNumber),
               101);
     const Bytes other = Int32Key(12);
-    EXPECT_EQ(DB_ReadByKeyOpened(nullptr, 0, kPatientFile, kPatientIdIndex, other.data(), 4, record, &fileNumber),
+    EXPECT_EQ(DB_ReadByKeyOpened(nullptr, 0, kPatientDescriptor, kPatientIdIndex, other.data(), 4, record, &fileNumber),
               0);
 }
 
 TEST_F(Layer, FailedWritesShowTheirMessage) {
     Bytes patient = Patient(13, 13, "Gray", "Gus");
     // Not open: the add fails with 26 and shows the add message of the patient file.
-    EXPECT_EQ(DB_AddRecEx(nullptr, kPatientFile, 18, patient.data(), kPatientLength), 26);
+    EXPECT_EQ(DB_AddRecEx(nullptr, kPatientDescriptor, 18, patient.data(), kPatientLength), 26);
     ASSERT_EQ(messages.numbers(), std::vector<int16_t>{3155 + 4});
     char expected[512];
     TLV_FormatMessage(6, 3159, 26, 18, expected, sizeof expected);
     EXPECT_EQ(messages.messages[0].text, expected);
     messages.clear();
 
-    ASSERT_NE(DB_OpenFile(kLetterDefinitionFile), 0);
+    ASSERT_NE(DB_OpenFile(kLetterDefinitionDescriptor), 0);
     uint8_t shortRecord[10] = {};
-    EXPECT_EQ(DB_RewriteRecEx(nullptr, kLetterDefinitionFile, 77, shortRecord, sizeof shortRecord),
+    EXPECT_EQ(DB_RewriteRecEx(nullptr, kLetterDefinitionDescriptor, 77, shortRecord, sizeof shortRecord),
               TDB_ERR_BUFFER);
     EXPECT_EQ(messages.numbers(), std::vector<int16_t>{3155 + 20});
-    DB_CloseFile(kLetterDefinitionFile);
+    DB_CloseFile(kLetterDefinitionDescriptor);
 }
 
 TEST_F(Layer, SuspendAndRestoreTheLockMode) {
@@ -295,9 +295,9 @@ Bytes Note(uint8_t kind, int32_t owner, int32_t second, const std::string &text)
 }
 
 void AddNote(Bytes note) {
-    ASSERT_NE(DB_OpenFile(kNoteFile), 0);
+    ASSERT_NE(DB_OpenFile(kNoteDescriptor), 0);
     ASSERT_EQ(DBL_AddRecEx(44, note.data(), static_cast<int32_t>(note.size())), 0);
-    DB_CloseFile(kNoteFile);
+    DB_CloseFile(kNoteDescriptor);
 }
 
 TEST_F(Layer, ReadVarRecordShortAndLongNotes) {
@@ -308,22 +308,22 @@ TEST_F(Layer, ReadVarRecordShortAndLongNotes) {
 
     void *block = nullptr;
     int32_t length = 0;
-    ASSERT_EQ(DB_ReadVarRecord(3, kNoteFile, 21, 0, &block, &length), 1);
+    ASSERT_EQ(DB_ReadVarRecord(3, kNoteDescriptor, 21, 0, &block, &length), 1);
     ASSERT_EQ(length, 36);
     EXPECT_EQ(0, std::memcmp(block, shortNote.data(), 36));
     EXPECT_EQ(static_cast<uint8_t *>(block)[36], 0) << "one zero byte past the record";
     DB_FreeVarRecord(block);
 
-    ASSERT_EQ(DB_ReadVarRecord(9, kNoteFile, 21, 2, &block, &length), 1);
+    ASSERT_EQ(DB_ReadVarRecord(9, kNoteDescriptor, 21, 2, &block, &length), 1);
     ASSERT_EQ(length, static_cast<int32_t>(longNote.size()));
     EXPECT_EQ(0, std::memcmp(block, longNote.data(), longNote.size()));
     EXPECT_EQ(static_cast<uint8_t *>(block)[length], 0);
     DB_FreeVarRecord(block);
 
-    EXPECT_EQ(DB_ReadVarRecord(9, kNoteFile, 21, 3, &block, &length), 0);
+    EXPECT_EQ(DB_ReadVarRecord(9, kNoteDescriptor, 21, 3, &block, &length), 0);
     EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(DB_ReadVarRecord(0, kNoteFile, 21, 0, &block), 0) << "no kind: nothing read";
-    EXPECT_EQ(DB_ReadVarRecord(3, kNoteFile, 0, 0, &block), 0) << "no owner: nothing read";
+    EXPECT_EQ(DB_ReadVarRecord(0, kNoteDescriptor, 21, 0, &block), 0) << "no kind: nothing read";
+    EXPECT_EQ(DB_ReadVarRecord(3, kNoteDescriptor, 0, 0, &block), 0) << "no owner: nothing read";
     EXPECT_TRUE(messages.messages.empty());
     uint8_t fixedPart[36];
     EXPECT_EQ(DBL_FirstRec(45, fixedPart), 26) << "the note file is closed in every case";
@@ -332,12 +332,12 @@ TEST_F(Layer, ReadVarRecordShortAndLongNotes) {
 // A note whose key is taken already: the note file has a message of its own for it.
 TEST_F(Layer, ADuplicateNoteShows3283) {
     AddNote(Note(3, 22, 0, "first"));
-    ASSERT_NE(DB_OpenFile(kNoteFile), 0);
+    ASSERT_NE(DB_OpenFile(kNoteDescriptor), 0);
     Bytes again = Note(3, 22, 0, "second");
-    EXPECT_EQ(DB_AddRecEx(nullptr, kNoteFile, 44, again.data(), static_cast<int32_t>(again.size())),
+    EXPECT_EQ(DB_AddRecEx(nullptr, kNoteDescriptor, 44, again.data(), static_cast<int32_t>(again.size())),
               TDB_ERR_DUPLICATE);
     EXPECT_EQ(messages.numbers(), std::vector<int16_t>{kMsgNoteFileDuplicate});
-    DB_CloseFile(kNoteFile);
+    DB_CloseFile(kNoteDescriptor);
 }
 
 // ---- Continuing-care types ----
@@ -356,9 +356,9 @@ Bytes CareType(int32_t patientId, int16_t type, uint8_t fill, uint16_t overrideF
 }
 
 void AddCareTypes(std::vector<Bytes> records) {
-    ASSERT_NE(DB_OpenFile(kContinuingCareTypeFile), 0);
+    ASSERT_NE(DB_OpenFile(kContinuingCareTypeDescriptor), 0);
     for (Bytes &record : records) ASSERT_EQ(DBL_AddRecEx(97, record.data(), kCareTypeLength), 0);
-    DB_CloseFile(kContinuingCareTypeFile);
+    DB_CloseFile(kContinuingCareTypeDescriptor);
 }
 
 struct Span {

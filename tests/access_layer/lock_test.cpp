@@ -13,10 +13,10 @@ class HeldElsewhere : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(practice.ready());
-        ASSERT_NE(DB_OpenFile(kPatientFile), 0);
+        ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
         Bytes patient = Patient(kHeldId, kHeldId, "Held", "Hal");
-        ASSERT_EQ(DB_AddRecEx(nullptr, kPatientFile, 18, patient.data(), kPatientLength), 0);
-        DB_CloseFile(kPatientFile);
+        ASSERT_EQ(DB_AddRecEx(nullptr, kPatientDescriptor, 18, patient.data(), kPatientLength), 0);
+        DB_CloseFile(kPatientDescriptor);
     }
     void TearDown() override { DBL_SetLockMode(TDB_LOCK_FREE); }
 
@@ -29,7 +29,7 @@ protected:
 TEST_F(HeldElsewhere, AReadRetriesTheConfiguredAttemptsThenAnswers42) {
     HolderProcess holder(practice.folder().path(), "record", kHeldId);
     ASSERT_TRUE(holder.waitUntilHolding());
-    ASSERT_NE(DB_OpenFile(kPatientFile), 0);
+    ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
     ASSERT_EQ(DBL_SetLockMode(TDB_LOCK_READ), 0);
 
     uint8_t record[kPatientLength] = {};
@@ -41,7 +41,7 @@ TEST_F(HeldElsewhere, AReadRetriesTheConfiguredAttemptsThenAnswers42) {
     EXPECT_EQ(TDB_StatRecordsRead(18), 7);
     EXPECT_EQ(DBL_GetLastAttempts(), 7);
     EXPECT_TRUE(messages.messages.empty()) << "the low level never asks";
-    DB_CloseFile(kPatientFile);
+    DB_CloseFile(kPatientDescriptor);
     EXPECT_EQ(holder.releaseAndWait(), 0);
 }
 
@@ -54,14 +54,14 @@ TEST_F(HeldElsewhere, ReadByKeyAsksAndARetryAfterTheHolderEndsSucceeds) {
         EXPECT_EQ(holder.releaseAndWait(), 0);
         return TLV_ANSWER_RETRY;
     };
-    ASSERT_NE(DB_OpenFile(kPatientFile), 0);
+    ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
     ASSERT_EQ(DBL_SetLockMode(TDB_LOCK_READ), 0);
     uint8_t record[kPatientLength] = {};
     const Bytes key = Int32Key(kHeldId);
-    EXPECT_EQ(DB_ReadByKeyEx(nullptr, kPatientFile, kPatientIdIndex, key.data(), 4, record, sizeof record), 0);
+    EXPECT_EQ(DB_ReadByKeyEx(nullptr, kPatientDescriptor, kPatientIdIndex, key.data(), 4, record, sizeof record), 0);
     EXPECT_EQ(GetInt32(record + 2), kHeldId);
     EXPECT_EQ(messages.numbers(), std::vector<int16_t>{TLV_MSG_RETRY_LOCKED});
-    DB_CloseFile(kPatientFile);
+    DB_CloseFile(kPatientDescriptor);
 }
 
 TEST_F(HeldElsewhere, CancelGivesUpWith42AndTheOpenedReadLeavesNoLock) {
@@ -71,7 +71,7 @@ TEST_F(HeldElsewhere, CancelGivesUpWith42AndTheOpenedReadLeavesNoLock) {
     uint8_t record[kPatientLength] = {};
     const Bytes key = Int32Key(kHeldId);
     int16_t fileNumber = 0;
-    EXPECT_EQ(DB_ReadByKeyOpenedEx(nullptr, 1, kPatientFile, kPatientIdIndex, key.data(), 4, record,
+    EXPECT_EQ(DB_ReadByKeyOpenedEx(nullptr, 1, kPatientDescriptor, kPatientIdIndex, key.data(), 4, record,
                                    sizeof record, &fileNumber),
               42);
     EXPECT_EQ(messages.numbers(), std::vector<int16_t>{TLV_MSG_RETRY_LOCKED});
@@ -82,7 +82,7 @@ TEST_F(HeldElsewhere, CancelGivesUpWith42AndTheOpenedReadLeavesNoLock) {
 // A file that another station holds exclusively is reported with 9048 and used all the same. The
 // descriptor asks for an exclusive open (open mode bit 0 clear), which the holder's claim refuses.
 TEST_F(HeldElsewhere, AFileOpenExclusivelyElsewhereShows9048AndGoesOn) {
-    constexpr FileDescriptor kPatientFileExclusive{kPatientFile.slot, kPatientFile.dataFile, 0};
+    constexpr FileDescriptor kPatientFileExclusive{kPatientDescriptor.slot, kPatientDescriptor.dataFile, 0};
     HolderProcess holder(practice.folder().path(), "exclusive", 18);
     ASSERT_TRUE(holder.waitUntilHolding());
     EXPECT_NE(DB_OpenFile(kPatientFileExclusive), 0);

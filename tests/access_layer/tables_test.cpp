@@ -17,22 +17,22 @@ struct DescriptorCase {
 
 TEST(Descriptors, EachGroupHasItsSlotFileAndOpenMode) {
     const DescriptorCase cases[] = {
-        {&kProcedureCodeFile, 2, 1, 1},       {&kProviderFile, 3, 6, 1},
-        {&kPatientFile, 4, 18, 1},            {&kInsuranceCoverageFile, 5, 52, 1},
-        {&kFile36, 6, 36, 1},                 {&kEmployerFile, 7, 38, 1},
-        {&kInsurancePlanFile, 8, 268, 1},     {&kReferralSourceFile, 9, 207, 1},
-        {&kAddressFile, 10, 49, 1},           {&kNoteFile, 11, 44, 5},
-        {&kPracticeDefinitionFile, 12, 47, 1}, {&kFile108, 13, 108, 1},
-        {&kAppointmentFile, 14, 9, 1},        {&kLedgerFile, 15, 55, 1},
-        {&kFile92, 16, 92, 5},                {&kFile16, 17, 16, 1},
-        {&kFile66, 18, 66, 1},                {&kFile69, 19, 69, 1},
-        {&kAccountFile, 20, 75, 1},           {&kLetterDefinitionFile, 21, 77, 1},
-        {&kFile282, 22, 282, 1},              {&kFile87, 23, 87, 1},
-        {&kPaymentPlanFile, 24, 71, 1},       {&kContinuingCareTypeFile, 25, 97, 1},
-        {&kContinuingCareFile, 26, 100, 1},   {&kFile106, 27, 106, 1},
-        {&kFile90, 28, 90, 1},                {&kFile94, 29, 94, 1},
-        {&kFile116, 30, 116, 1},              {&kZipCodeFile, 31, 110, 1},
-        {&kFile113, 32, 113, 1},              {&kFile120, 33, 120, 1},
+        {&kProcedureCodeDescriptor, 2, 1, 1},       {&kProviderDescriptor, 3, 6, 1},
+        {&kPatientDescriptor, 4, 18, 1},            {&kInsuranceCoverageDescriptor, 5, 52, 1},
+        {&kFile36Descriptor, 6, 36, 1},                 {&kEmployerDescriptor, 7, 38, 1},
+        {&kInsurancePlanDescriptor, 8, 268, 1},     {&kReferralSourceDescriptor, 9, 207, 1},
+        {&kAddressDescriptor, 10, 49, 1},           {&kNoteDescriptor, 11, 44, 5},
+        {&kPracticeDefinitionDescriptor, 12, 47, 1}, {&kFile108Descriptor, 13, 108, 1},
+        {&kAppointmentDescriptor, 14, 9, 1},        {&kLedgerDescriptor, 15, 55, 1},
+        {&kFile92Descriptor, 16, 92, 5},                {&kFile16Descriptor, 17, 16, 1},
+        {&kFile66Descriptor, 18, 66, 1},                {&kFile69Descriptor, 19, 69, 1},
+        {&kAccountDescriptor, 20, 75, 1},           {&kLetterDefinitionDescriptor, 21, 77, 1},
+        {&kFile282Descriptor, 22, 282, 1},              {&kFile87Descriptor, 23, 87, 1},
+        {&kPaymentPlanDescriptor, 24, 71, 1},       {&kContinuingCareTypeDescriptor, 25, 97, 1},
+        {&kContinuingCareDescriptor, 26, 100, 1},   {&kFile106Descriptor, 27, 106, 1},
+        {&kFile90Descriptor, 28, 90, 1},                {&kFile94Descriptor, 29, 94, 1},
+        {&kFile116Descriptor, 30, 116, 1},              {&kZipCodeDescriptor, 31, 110, 1},
+        {&kFile113Descriptor, 32, 113, 1},              {&kFile120Descriptor, 33, 120, 1},
     };
     for (const DescriptorCase &c : cases) {
         SCOPED_TRACE("data file " + std::to_string(c.dataFile));
@@ -73,8 +73,8 @@ TEST(Descriptors, GroupLookupCoversExactlyTheTabledNumbers) {
     // Spot checks of numbers just outside the groups.
     for (int16_t none : {0, 28, 35, 41, 46, 65, 81, 119, 126, 149, 206, 210, 276, 288})
         EXPECT_EQ(DBL_FindDescriptor(none), nullptr) << none;
-    EXPECT_EQ(DBL_FindDescriptor(21), &kPatientFile);
-    EXPECT_EQ(DBL_FindDescriptor(98), &kContinuingCareTypeFile);
+    EXPECT_EQ(DBL_FindDescriptor(21), &kPatientDescriptor);
+    EXPECT_EQ(DBL_FindDescriptor(98), &kContinuingCareTypeDescriptor);
 }
 
 struct PositionCase {
