@@ -93,13 +93,18 @@ int16_t IsMergeFileNameInsideFolder(const char *fileName) {
     return onlyDotsAndBlanks ? 0 : 1;
 }
 
-MergeDataFile CreateMergeDataFile(const char *fileName) {
+std::string MergeDataFilePath(const char *fileName) {
     std::string name = MergeDataFileName(fileName);
-    if (!IsMergeFileNameInsideFolder(name.c_str())) return MergeDataFile();
-
+    if (!IsMergeFileNameInsideFolder(name.c_str())) return std::string();
     char folder[kFolderTextSize] = {};
-    if (TLV_GetExportPath(folder, kFolderTextSize) <= 0 || folder[0] == '\0') return MergeDataFile();
-    std::string path = std::string(folder) + name;
+    // Without a folder the name alone would land wherever the program happens to run.
+    if (TLV_GetExportPath(folder, kFolderTextSize) <= 0 || folder[0] == '\0') return std::string();
+    return std::string(folder) + name;
+}
+
+MergeDataFile CreateMergeDataFile(const char *fileName) {
+    std::string path = MergeDataFilePath(fileName);
+    if (path.empty()) return MergeDataFile();
 
     // Removed first, then created: an old file is replaced, never appended to or partly kept.
     std::error_code ignored;

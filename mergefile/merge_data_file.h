@@ -66,8 +66,13 @@ std::string MergeDataFileName(const char *fileName);
  * check keeps a stored definition from writing anywhere else, whatever its bytes. */
 int16_t IsMergeFileNameInsideFolder(const char *fileName);
 
-/* Creates the merge data file: the export folder (TLV_GetExportPath, which ends with its own
- * separator) joined directly with MergeDataFileName(fileName). An existing file of that name is
+/* Where a data file lies: the export folder (TLV_GetExportPath, which ends with its own
+ * separator) joined directly with MergeDataFileName(fileName). Empty for a refused name or when
+ * the host knows no export folder. The run, the Word merge and the screens that look at or show
+ * a data file all find it here. */
+std::string MergeDataFilePath(const char *fileName);
+
+/* Creates the merge data file at MergeDataFilePath(fileName). An existing file of that name is
  * removed first, so a new file never carries old bytes. A refused name, an unknown export folder
  * or a file that cannot be created gives a file that is not open. */
 MergeDataFile CreateMergeDataFile(const char *fileName);

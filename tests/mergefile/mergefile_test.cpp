@@ -178,6 +178,7 @@ TEST_F(MergeFileTest, RefusesANameThatWouldLeaveTheExportFolder) {
     for (const char *name : refused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(IsMergeFileNameInsideFolder(name), 0);
+        EXPECT_EQ(MergeDataFilePath(name), "");
         EXPECT_FALSE(CreateMergeDataFile(name).IsOpen());
     }
     EXPECT_TRUE(FilesIn(export_).empty());
