@@ -99,8 +99,9 @@ std::string SchemaSql() {
         sql += ");";
         for (const IndexDef *index : IndexesOf(file->number)) {
             const std::string column = "k" + std::to_string(index->number);
+            const std::string columns = index->covering ? column + ", pos, rec" : column;
             sql += std::string("CREATE ") + (index->unique ? "UNIQUE " : "") + "INDEX " + table +
-                   "_" + column + " ON " + table + "(" + column + ");";
+                   "_" + column + " ON " + table + "(" + columns + ");";
         }
         if (file->numbered)
             sql += "INSERT INTO counters VALUES(" + std::to_string(file->number) + ", 0);";

@@ -20,7 +20,7 @@ namespace {
 
 /* A key greater than every key of an index: one byte longer than any, all 0xFF. */
 const uint8_t *AfterEveryKey() {
-    static const std::vector<uint8_t> bytes(256, 0xFF);
+    static const std::vector<uint8_t> bytes(kMaxKeyLength + 1, 0xFF);
     return bytes.data();
 }
 const uint8_t kNoBytes[1] = {0};
@@ -29,6 +29,12 @@ struct Seek {
     const uint8_t *key;
     int32_t length;
     int64_t position;
+};
+
+/* A key that a found record must have exactly (a keyed find). */
+struct Exact {
+    const uint8_t *key;
+    int32_t length;
 };
 
 bool RecordLengthFits(const FileDef &file, int length) {
@@ -55,16 +61,20 @@ void Place(Cursor &cursor, const IndexDef *index, const uint8_t *key, int keyLen
     cursor.stamp = Lib().NewStamp();
 }
 
-void Bind(Statement &statement, const Seek &seek, const uint8_t *bound, int32_t boundLength) {
+/* The seek key is copied; a bound is copied unless it is one of the library's constant keys, which
+ * SQLite may go on reading for as long as the statement steps. */
+void Bind(Statement &statement, const Seek &seek, const uint8_t *bound, int32_t boundLength,
+          bool boundIsConstant) {
     sqlite3_stmt *q = statement.stmt;
     sqlite3_bind_blob(q, 1, seek.length ? seek.key : kNoBytes, seek.length, SQLITE_TRANSIENT);
     sqlite3_bind_int64(q, 2, seek.position);
-    sqlite3_bind_blob(q, 3, boundLength ? bound : kNoBytes, boundLength, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(q, 3, boundLength ? bound : kNoBytes, boundLength,
+                      boundIsConstant ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }
 
 /* The row the statement stands on becomes the current record of the file and the cursor's place. */
 int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement &statement,
-                const std::vector<uint8_t> *mustEqual) {
+                const Exact *mustEqual) {
     sqlite3_stmt *q = statement.stmt;
     const int64_t position = sqlite3_column_int64(q, 0);
     const uint8_t *key = static_cast<const uint8_t *>(sqlite3_column_blob(q, 1));
@@ -72,8 +82,8 @@ int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement
     const uint8_t *record = static_cast<const uint8_t *>(sqlite3_column_blob(q, 2));
     const int recordLength = sqlite3_column_bytes(q, 2);
     Lib().stats.CountRead(file.def->number);
-    if (mustEqual && (size_t(keyLength) != mustEqual->size() ||
-                      std::memcmp(key, mustEqual->data(), size_t(keyLength)) != 0))
+    if (mustEqual && (keyLength != mustEqual->length ||
+                      std::memcmp(key, mustEqual->key, size_t(keyLength)) != 0))
         return TDB_ERR_NOT_FOUND;
     if (keyLength != KeyLength(index)) return TDB_ERR_DAMAGED;
     const bool intact = record && RecordLengthFits(*file.def, recordLength);
@@ -98,7 +108,7 @@ int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement
  * keeps its place, so that a retried call after 42 meets the same record again. */
 int16_t Fetch(OpenFile &file, Cursor &cursor, const IndexDef &index, Direction direction,
               const Seek *from, const std::vector<uint8_t> *bound,
-              const std::vector<uint8_t> *mustEqual = nullptr) {
+              const Exact *mustEqual = nullptr) {
     Session &session = *file.session;
     if (int16_t error = session.BeginRead()) return error;
     Statement *statement = nullptr;
@@ -120,9 +130,9 @@ int16_t Fetch(OpenFile &file, Cursor &cursor, const IndexDef &index, Direction d
             seek = {key->data(), int32_t(key->size()), cursor.position};
         }
         session.Rewind(*statement);
-        if (bound) Bind(*statement, seek, bound->data(), int32_t(bound->size()));
-        else if (direction == Direction::Forward) Bind(*statement, seek, AfterEveryKey(), KeyLength(index) + 1);
-        else Bind(*statement, seek, kNoBytes, 0);
+        if (bound) Bind(*statement, seek, bound->data(), int32_t(bound->size()), false);
+        else if (direction == Direction::Forward) Bind(*statement, seek, AfterEveryKey(), KeyLength(index) + 1, true);
+        else Bind(*statement, seek, kNoBytes, 0, true);
         session.MarkActive(*statement);
     }
     const int rc = sqlite3_step(statement->stmt);
@@ -149,20 +159,21 @@ void NewCursor(Cursor &cursor) {
 
 int16_t ReadByKey(OpenFile &file, const IndexDef &index, const uint8_t *key, int32_t keyLength,
                   KeyMatch match) {
-    std::vector<uint8_t> stored(size_t(KeyLength(index)));
-    StoredKeyOfCallerKey(index, key, keyLength, stored.data());
-    const int32_t length = int32_t(stored.size());
+    uint8_t stored[kMaxKeyLength];
+    StoredKeyOfCallerKey(index, key, keyLength, stored);
+    const int32_t length = KeyLength(index);
     switch (match) {
     case KeyMatch::Exact: {
-        const Seek seek{stored.data(), length, 0};
-        return Fetch(file, file.cursor, index, Direction::Forward, &seek, nullptr, &stored);
+        const Seek seek{stored, length, 0};
+        const Exact exact{stored, length};
+        return Fetch(file, file.cursor, index, Direction::Forward, &seek, nullptr, &exact);
     }
     case KeyMatch::AtOrAfter: {
-        const Seek seek{stored.data(), length, 0};
+        const Seek seek{stored, length, 0};
         return Fetch(file, file.cursor, index, Direction::Forward, &seek, nullptr);
     }
     case KeyMatch::AtOrBefore: {
-        const Seek seek{stored.data(), length, std::numeric_limits<int64_t>::max()};
+        const Seek seek{stored, length, std::numeric_limits<int64_t>::max()};
         return Fetch(file, file.cursor, index, Direction::Backward, &seek, nullptr);
     }
     }
@@ -184,9 +195,9 @@ int16_t ReadStep(OpenFile &file, const IndexDef &index, Direction direction) {
 
 int16_t ReadSetStart(OpenSet &set, const uint8_t *key, int32_t keyLength, int32_t keyBytes,
                      bool fromLast) {
-    std::vector<uint8_t> stored(size_t(KeyLength(*set.index)));
-    StoredKeyOfCallerKey(*set.index, key, keyLength, stored.data());
-    set.low.assign(stored.begin(), stored.begin() + keyBytes);
+    uint8_t stored[kMaxKeyLength];
+    StoredKeyOfCallerKey(*set.index, key, keyLength, stored);
+    set.low.assign(stored, stored + keyBytes);
     set.high = AfterPrefix(set.low);
     NewCursor(set.cursor);
     const std::vector<uint8_t> *high = set.high.empty() ? nullptr : &set.high;

@@ -64,14 +64,14 @@ constexpr IndexDef kIndexes[] = {
     {7, 6, false, "kind, provider identifier", 2, {Byte(0), Raw(1, 4)}},
     /* appointment */
     {10, 9, false, "date, start hour, start minute, appointment identifier (chosen)", 4,
-     {Int32(6), Byte(153), Byte(154), Int32(2)}},
+     {Int32(6), Byte(153), Byte(154), Int32(2)}, true},
     {13, 9, false, "appointment identifier", 1, {Int32(2)}},
     {14, 9, false, "patient identifier, then date, hour and minute (chosen)", 4,
      {Int32(54), Int32(6), Byte(153), Byte(154)}},
     /* patient: name segments have the widths of the patient record */
     {19, 18, false, "patient identifier", 1, {Int32(2)}},
     {20, 18, false, "last name, first name, middle initial", 3,
-     {Upper(10, 21), Upper(31, 16), Upper(47, 2)}},
+     {Upper(10, 21), Upper(31, 16), Upper(47, 2)}, true},
     {21, 18, false, "guarantor identifier, then patient identifier (chosen)", 2,
      {Int32(6), Int32(2)}},
     {22, 18, false, "first name, middle initial, last name", 3,
@@ -156,12 +156,16 @@ constexpr const FileDef *FileOf(const IndexDef &index) {
 }
 
 /* Every index belongs to a defined file, reads only bytes of the record (of the fixed part of a
- * variable-length record), has integer segments of 2 or 4 bytes, and no number is used twice. */
+ * variable-length record), has integer segments of 2 or 4 bytes and a key of at most
+ * kMaxKeyLength bytes, and no number is used twice. */
 constexpr bool TablesAreConsistent() {
     for (const IndexDef &index : kIndexes) {
         const FileDef *file = FileOf(index);
         if (!file || index.segmentCount < 1 || index.segmentCount > kMaxSegments) return false;
         if (SpanOf(index) > file->recordLength) return false;
+        int32_t keyLength = 0;
+        for (int i = 0; i < index.segmentCount; ++i) keyLength += index.segments[i].length;
+        if (keyLength > kMaxKeyLength) return false;
         for (int i = 0; i < index.segmentCount; ++i) {
             const Segment &s = index.segments[i];
             if (s.length == 0 || s.length > 255) return false;
@@ -276,7 +280,7 @@ void StoredKeyOfRecord(const IndexDef &index, const uint8_t *record, uint8_t *ke
 
 void StoredKeyOfCallerKey(const IndexDef &index, const uint8_t *callerKey, int32_t keyLength,
                           uint8_t *key) {
-    uint8_t segmentBytes[256];
+    uint8_t segmentBytes[kMaxKeyLength];
     int32_t at = 0;
     for (int i = 0; i < index.segmentCount; ++i) {
         const Segment &segment = index.segments[i];

@@ -29,6 +29,8 @@ struct Segment {
 };
 
 constexpr int kMaxSegments = 4;
+/* No key is longer (checked against the table at compile time). */
+constexpr int32_t kMaxKeyLength = 255;
 
 struct IndexDef {
     int16_t number;
@@ -37,6 +39,11 @@ struct IndexDef {
     const char *meaning;
     int segmentCount;
     Segment segments[kMaxSegments];
+    /* The SQLite index carries the record too, so that walking the whole ordering reads one b-tree
+     * in order instead of seeking every record in its table: for the orderings a query run walks
+     * from first to last (patients by name, appointments by date). Files this program only reads;
+     * their writes cost twice. */
+    bool covering = false;
 };
 
 struct FileDef {

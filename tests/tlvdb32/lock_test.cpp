@@ -2,7 +2,9 @@
 // stations writing one file at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "support.h"
 
@@ -160,6 +162,25 @@ TEST(Writers, TwoStationsAddingToOneFileBothSucceed) {
     EXPECT_EQ(ids.size(), 80u);
     EXPECT_EQ(*ids.begin(), 1);
     EXPECT_EQ(*ids.rbegin(), 80);
+}
+
+// A station that keeps reading ends its read transaction every ~100 ms, so that another station's
+// writes go through while it reads on.
+TEST(Writers, AStationThatKeepsReadingDoesNotHoldBackAnotherStationsWrites) {
+    Practice practice;
+    practice.Load(18, {Patient(1, "Adams", "A")});
+    const TDB_HANDLE patients = practice.Open(18);
+    Bytes record(558);
+    int32_t id = 1;
+    ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);  // a read transaction is open now
+
+    Helper writer({"add", practice.folder().path(), "5"}, "");
+    ASSERT_TRUE(writer.started());
+    for (int i = 0; i < 1000 && writer.Running(); ++i) {
+        ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(writer.Wait(), 0) << "every add of the other station went through";
 }
 
 }  // namespace

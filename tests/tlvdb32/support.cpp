@@ -206,20 +206,36 @@ bool Helper::WaitReady() {
     return false;
 }
 
+bool Helper::Running() {
+    if (!started_) return false;
+#ifdef _WIN32
+    if (WaitForSingleObject(reinterpret_cast<HANDLE>(process_), 0) == WAIT_TIMEOUT) return true;
+#else
+    int status = 0;
+    const pid_t pid = waitpid(pid_t(process_), &status, WNOHANG);
+    if (pid == 0) return true;
+    started_ = false;
+    exitCode_ = (pid > 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    return false;
+#endif
+    Wait();
+    return false;
+}
+
 int Helper::Wait() {
-    if (!started_) return -1;
+    if (!started_) return exitCode_;
     started_ = false;
 #ifdef _WIN32
     const HANDLE process = reinterpret_cast<HANDLE>(process_);
     DWORD code = DWORD(-1);
     if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
     CloseHandle(process);
-    return int(code);
+    exitCode_ = int(code);
 #else
     int status = 0;
-    if (waitpid(pid_t(process_), &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    exitCode_ = (waitpid(pid_t(process_), &status, 0) > 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
 #endif
+    return exitCode_;
 }
 
 void Helper::Kill() {

@@ -75,13 +75,16 @@ public:
     bool started() const { return started_; }
     // Waits (up to 60 s) until the helper created its ready file.
     bool WaitReady();
+    // True while the helper runs.
+    bool Running();
     // Waits for the end of the helper; its exit code, -1 when it could not be waited for.
     int Wait();
     // Ends the helper the hard way, as a crash would.
     void Kill();
 
 private:
-    bool started_ = false;
+    bool started_ = false;  // started and not yet waited for
+    int exitCode_ = -1;
     std::string readyFile_;
     intptr_t process_ = 0;
 };

@@ -207,6 +207,26 @@ TEST_F(Batch, AProcessThatDiesInsideItsBatchLeavesNothing) {
     EXPECT_EQ(IdOf(entry), 1) << "the dead batch's identifiers were rolled back with it";
 }
 
+// The program reads in its shared session and writes the journal in a session of its own: the
+// write must not wait for the reader, which cannot go on until the write returns.
+TEST(Sessions, AWriteIsNotHeldBackByAReaderInTheSameProcess) {
+    Practice practice;
+    practice.Load(18, {Patient(1, "Adams", "A")});
+    const TDB_HANDLE patients = practice.Open(18);
+    Bytes record(558);
+    ASSERT_NE(TDB_FirstRec(patients, 20, record.data()), 0);  // the reader's transaction stays open
+
+    const TDB_HANDLE writer = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(writer, 149);
+    Bytes entry = Journal(1, 1, 1);
+    EXPECT_NE(TDB_AddRec(journal, entry.data()), 0) << TDB_GetLastErrorNum(writer);
+    TDB_StartLocking(writer);
+    ASSERT_NE(TDB_AddRec(journal, entry.data()), 0);
+    ASSERT_NE(TDB_FirstRec(patients, 20, record.data()), 0) << "the reader reads on during the batch";
+    EXPECT_NE(TDB_StopLocking(writer), 0) << TDB_GetLastErrorNum(writer);
+    TDB_EndSession(writer);
+}
+
 TEST(Damaged, ARecordOfTheWrongLengthAnswers37AndIsNeverCopied) {
     Practice practice;
     const std::vector<int32_t> positions =
