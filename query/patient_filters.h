@@ -1,0 +1,124 @@
+/*
+ * The patient filters of a letter run: each test reads the definition's criteria and the
+ * candidate's records and answers 1 (the candidate stays) or 0 (it is skipped).
+ *
+ * The run (letter_query.cpp) decides when each test runs and in which order, reads the related
+ * records several tests share (account, address, employer, FD payment plan, note, continuing-care
+ * record) and keeps them in QueryWorkSet for the field producers. The tests that need further
+ * records read them themselves through the access layer and show no messages of their own: a
+ * related record that cannot be read fails the test (the access layer has already reported any
+ * error other than "not found").
+ *
+ * Conventions shared by every test: dates are packed day numbers compared as signed 32-bit values
+ * (0 = no date); money is signed hundredths; in a range's flags byte bit 1 means the lower bound
+ * applies and bit 2 the upper, both inclusive; text bounds are case-insensitive prefix
+ * comparisons over the bound's length. Stored relative bounds are resolved against today
+ * (TLV_SysDate) every time a test runs, always from the stored values.
+ *
+ * Engine code: no windows.h.
+ */
+#ifndef QUERY_PATIENT_FILTERS_H
+#define QUERY_PATIENT_FILTERS_H
+
+#include <cstdint>
+
+#include "db/records.h"
+#include "letters/letter_definition_record.h"
+#include "letters/relative_dates.h"
+#include "query/query_state.h"
+#include "query/query_work_set.h"
+#include "tlv32.h"
+
+/* Kinds of PassesAddressRange. */
+enum AddressRangeKind : int16_t { kZipAddressRange = 1, kCityAddressRange = 2 };
+/* Kinds of PassesPlanNameRange. */
+enum InsuranceKind : int16_t { kDentalInsurance = 1, kMedicalInsurance = 2 };
+
+/* Privacy, providers, guarantors only, status, gender, family position, birthday (with the
+ * program-wide BirthdaySearchAsDateRange), consent, first visit, last visit and last referral
+ * dates (caching the computed dates in `loaded`), recall bounds, medical alerts. Sets
+ * privacySkipReason to 0 at its start and to 1 when it skips for the patient's privacy request. */
+int16_t PassesBasicFilters(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                           LoadedRecordFlags &loaded);
+
+/* Procedures of the selected statuses in the ledger (file 55), by date and code range (file 1,
+ * with the Canadian lab-fee retry). `codeScratch` holds the code record read last. */
+int16_t PassesProcedureFilter(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                              ProcedureCodeRecord &codeScratch);
+
+/* Appointments of an existing patient (file 9, index 14) by date meaning, search kind, missed
+ * appointments and providers. Leaves the appointment found in `appointment` and clears
+ * loaded.appointmentLine when it finds one. */
+int16_t PassesAppointmentFilter(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                                LoadedRecordFlags &loaded, AppointmentRecord &appointment);
+
+/* Billing types, aging buckets, balance and last payment date of the account record. */
+int16_t PassesAccountFilter(TLV_WINDOW owner, const LetterCriteria &criteria, const AccountRecord &account);
+
+/* FD payment plan balance (plan total - amount paid) within paymentPlanBalanceRange. */
+int16_t PassesPaymentPlanBalance(TLV_WINDOW owner, const LetterCriteria &criteria, const PaymentPlanRecord &plan);
+
+/* The address zip (kZipAddressRange) or city (kCityAddressRange) within its range, with the
+ * "<ALL>" bounds. */
+int16_t PassesAddressRange(TLV_WINDOW owner, const LetterCriteria &criteria, const AddressRecord &address,
+                           int16_t kind);
+
+/* The employer name within employerRange. */
+int16_t PassesEmployerRange(TLV_WINDOW owner, const LetterCriteria &criteria, const EmployerRecord &employer);
+
+/* The plan identifier or name bounds of one plan; `flags` is the low two bits of the insurance
+ * flags byte, `kind` kDentalInsurance or kMedicalInsurance. */
+int16_t PassesPlanNameRange(TLV_WINDOW owner, const LetterCriteria &criteria, uint8_t flags,
+                            const InsurancePlanRecord &plan, int16_t kind);
+
+/* The dental insurance test (dentalInsFlags): primary, secondary, no insurance, plan names and
+ * remaining benefits. Reads coverages (file 52) and plans (file 268) into the work set's coverage
+ * and plan slots and sets the dental loaded flags. */
+int16_t PassesDentalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                              QueryWorkSet &workSet, LoadedRecordFlags &loaded);
+
+/* The medical insurance test (medicalInsFlags); the same slots as the dental test, medical flags. */
+int16_t PassesMedicalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                               QueryWorkSet &workSet, LoadedRecordFlags &loaded);
+
+/* The account's last statement date (file 75 read by accountId; unreadable = 0) within
+ * statementDateRange (non-zero bounds only). */
+int16_t PassesStatementDate(TLV_WINDOW owner, const LetterCriteria &criteria, int32_t accountId);
+
+/* The patient's, primary plan's or provider's fee schedule among feeSchedules. */
+int16_t PassesFeeSchedule(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient);
+
+/* A prescription given (file 133, index 135) of a chosen drug (or any with allDrugs) within
+ * prescriptionDateRange. */
+int16_t PassesPrescriptions(TLV_WINDOW owner, const LetterCriteria &criteria, int32_t patientId);
+
+/* The note search terms (noteTermCount, AND / OR left to right, case-insensitive) in the patient's
+ * note text (zero-terminated; the run reads the note and releases it after the candidate). */
+int16_t PassesNoteSearch(const LetterCriteria &criteria, const char *noteText);
+
+/* One continuing-care record of a chosen type: due and prior treatment dates, ccInclude and the
+ * attached appointment (file 9, index 13) with appointmentDateRange. The run loops over the types. */
+int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                             const ContinuingCareRecord &care);
+
+/* Whether any payment agreement criterion is set (the run applies PassesPaymentAgreement then). */
+bool HasAgreementCriteria(const LetterCriteria &criteria);
+
+/* The payment agreement of the account (file 126) and its state today: date, balance, remaining
+ * payments, interval and missed payments. No agreement fails. */
+int16_t PassesPaymentAgreement(TLV_WINDOW owner, const LetterCriteria &criteria, int32_t accountId);
+
+/* The patient's last visit: the stored date, else the latest of the first visit and the completed
+ * procedures in the ledger (0 when the ledger cannot be opened). Also used by the field producers. */
+int32_t ComputeLastVisitDate(TLV_WINDOW owner, const PatientRecord &patient);
+
+/* The date of the patient's earliest link to the source (file 211, index 213), 0 when none. Also
+ * used by the field producers. */
+int32_t ComputeLastReferralDate(TLV_WINDOW owner, const PatientRecord &patient,
+                                const ReferralSourceRecord &source);
+
+/* A stored date range made absolute against today (TLV_SysDate) under its relative-flags byte; the
+ * stored range when the byte is 0. Used by the filters and the referral criteria. */
+ResolvedDateRange ResolveRelativeDates(int32_t storedFrom, int32_t storedTo, uint8_t relativeFlags);
+
+#endif /* QUERY_PATIENT_FILTERS_H */
