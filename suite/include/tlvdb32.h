@@ -10,7 +10,13 @@
  *   42  record held by another station (the caller retries)
  *   101 no such record / end of the ordering or set (never an error to show)
  *   46, 14, 15 on opening (see TDB_ERR_*)
- * Every other number is an error to report; TDB_ErrorText gives its words.
+ * Every other number is an error to report; TDB_ErrorText gives its words. A call whose handle
+ * names no live session (a made-up or long-stale handle) leaves its status where the TDB_GetLast*
+ * calls read it for session 0.
+ *
+ * Keys are passed in the record's own layout (integers little-endian, texts zero-terminated).
+ * Name orderings compare texts upper-cased, so a search key may be in any case; integers order by
+ * value. A set's leading key bytes must not end inside an integer field (TDB_ERR_KEY).
  *
  * Buffers: the plain calls trust the caller's key and record buffers to be as long as the index's
  * key and the file's record (TDB_GetRecLength, TDB_GetKeyLength). The "Ex" twins take the lengths
@@ -65,7 +71,11 @@ enum {
 /* TDB_InitDataBase results. */
 enum { TDB_INIT_READY = 1, TDB_INIT_FAILED = 2 };
 
-/* Lock modes of TDB_LKISAM. */
+/* Lock modes of TDB_LKISAM. Record locks hold between sessions and processes and end with the
+ * session or process. In modes 2, 3, 4 and 11 every record a read returns is locked for the
+ * session, and a read of a record another session holds answers 42 without the record; modes 0
+ * and 5 never lock and are never refused. A rewrite or delete of a record another session holds
+ * answers 42 in every mode. TDB_GetLockMode answers 2, 3, 4 or 11 after the resume modes. */
 enum {
     TDB_LOCK_FREE = 0,      /* release every record lock of the session; reads do not lock */
     TDB_LOCK_READ = 2,      /* every record read is locked for this session */
@@ -85,7 +95,8 @@ TDB_API TDB_HANDLE TDB_StartSession(int16_t mode);
 TDB_API int16_t TDB_EndSession(TDB_HANDLE session);
 TDB_API int16_t TDB_GetAccessMode(TDB_HANDLE session);
 
-/* Files. */
+/* Files. TDB_OpenFileExclusive of a file another session has open answers 46 and gives a usable
+ * handle, opened shared; TDB_OpenFile does not warn. */
 TDB_API TDB_HANDLE TDB_OpenFile(TDB_HANDLE session, int16_t fileNumber);
 TDB_API TDB_HANDLE TDB_OpenFileExclusive(TDB_HANDLE session, int16_t fileNumber);
 TDB_API int16_t TDB_CloseFile(TDB_HANDLE file);
@@ -137,8 +148,9 @@ TDB_API int16_t TDB_GetLastFileNum(TDB_HANDLE session);
 /* ---- Additions of this library (not used by the older suite programs). ---- */
 
 /* Bounded twins of the calls above. keyLength may be shorter than the index's key (the rest is
- * taken as zero bytes); recordSize must be at least the file's record length (for file 44 the
- * length of the variable record). */
+ * taken as zero bytes); recordSize must be at least the file's record length. For the
+ * variable-length files (44, 92) reads copy the fixed part, TDB_ReadEntireVarRecEx needs the
+ * length of the variable record, and TDB_AddRecEx / TDB_WriteRecEx store recordSize bytes. */
 TDB_API int16_t TDB_FindRecEx(TDB_HANDLE file, int16_t index, const void *key, int32_t keyLength,
                               void *record, int32_t recordSize);
 TDB_API int16_t TDB_GreaterThanOrEqualRecEx(TDB_HANDLE file, int16_t index, const void *key,
@@ -164,12 +176,14 @@ TDB_API int32_t TDB_GetRecLength(int16_t fileNumber);
 TDB_API int32_t TDB_GetKeyLength(int16_t index);
 TDB_API int16_t TDB_GetIndexFile(int16_t index);
 
-/* The key bytes of a record under an index (what the index orders by). Returns the key length,
- * 0 for an unknown index or a short buffer. */
+/* The key bytes of a record under an index (what the index orders by), in the layout the keyed
+ * reads take: texts upper-cased for the name orderings and cleared after their terminator.
+ * Returns the key length, 0 for an unknown index or a short buffer. */
 TDB_API int32_t TDB_BuildKey(int16_t index, const void *record, int32_t recordLength, void *key,
                              int32_t keySize);
 
-/* Creates an empty practice database at location (a folder that must exist). 1 on success.
+/* Creates an empty practice database at location (a folder that must exist). 1 on success; 0
+ * with the reason in TDB_InitFailureText (it never overwrites a database).
  * Never called by the letters program: creating a database is tdbtool's job. */
 TDB_API int16_t TDB_CreateDataBase(const char *location);
 
