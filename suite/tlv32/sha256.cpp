@@ -102,6 +102,19 @@ Sha256Digest Sha256::Finish() {
     return digest;
 }
 
+Sha256Digest Sha256::FinishOneBlockAnd32(const uint8_t *data) const {
+    Sha256 hash = *this;
+    uint8_t block[64] = {};
+    std::memcpy(block, data, 32);
+    block[32] = 0x80;
+    block[62] = (96 * 8) >> 8;  // 96 bytes hashed in all
+    block[63] = (96 * 8) & 0xFF;
+    hash.Compress(block);
+    Sha256Digest digest;
+    for (int i = 0; i < 8; ++i) WriteBigEndian32(digest.data() + 4 * i, hash.state_[i]);
+    return digest;
+}
+
 Sha256Digest Sha256Of(const void *data, size_t length) {
     Sha256 hash;
     hash.Update(data, length);
@@ -129,6 +142,12 @@ public:
         outer_.Update(pad, 64);
         WipeMemory(block, sizeof block);
         WipeMemory(pad, sizeof pad);
+    }
+
+    // The MAC of a 32-byte message (PBKDF2's rounds): two compressions and nothing else.
+    Sha256Digest MacOfDigest(const Sha256Digest &message) const {
+        Sha256Digest innerDigest = inner_.FinishOneBlockAnd32(message.data());
+        return outer_.FinishOneBlockAnd32(innerDigest.data());
     }
 
     Sha256Digest Mac(const void *message, size_t length) const {
@@ -165,7 +184,7 @@ bool Pbkdf2Sha256(const void *password, size_t passwordLength, const void *salt,
         Sha256Digest u = prf.Mac(message.data(), message.size());
         Sha256Digest t = u;
         for (uint32_t round = 1; round < iterations; ++round) {
-            u = prf.Mac(u.data(), u.size());
+            u = prf.MacOfDigest(u);
             for (size_t i = 0; i < t.size(); ++i) t[i] ^= u[i];
         }
         size_t take = outputLength < t.size() ? outputLength : t.size();

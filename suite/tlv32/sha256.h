@@ -16,6 +16,9 @@ public:
     Sha256();
     void Update(const void *data, size_t length);
     Sha256Digest Finish();
+    // The digest after exactly one 64-byte block and then the 32 bytes given (an HMAC's pad and
+    // a digest): the padded last block is built at once, which is what makes PBKDF2's rounds quick.
+    Sha256Digest FinishOneBlockAnd32(const uint8_t *data) const;
 
 private:
     void Compress(const uint8_t *block);
