@@ -63,6 +63,10 @@ TLV_API int16_t TLV_FormatMessage(int16_t group, int16_t number, intptr_t insert
  * (Windows) or the default console form (stderr "message NNNN: text", answer OK). */
 typedef int16_t (*TLV_MESSAGE_HOOK)(int16_t number, const char *text, uint32_t style, void *context);
 TLV_API void TLV_SetMessageHook(TLV_MESSAGE_HOOK hook, void *context);
+/* A plain message box of the program's own, with a literal text and caption (style as above):
+ * through the message hook when one is set (it sees number 0 and the text), else on the screen,
+ * else on the console like the numbered messages. Returns the button pressed. */
+TLV_API int16_t TLV_ShowText(TLV_WINDOW owner, const char *text, const char *caption, uint32_t style);
 
 /* ---- Access rights ---- 1 granted; 0 refused (the caller shows message 3001 and may ask again);
  * below 0 refused silently (the user declined to sign in with another name). */

@@ -39,7 +39,7 @@ std::optional<std::string> Environment(const char *name) {
 bool HasScreen() { return false; }
 
 // Never reached while HasScreen() is false; a console cannot confirm.
-int16_t ShowMessageBox(TLV_WINDOW, const std::string &, uint32_t style) {
+int16_t ShowMessageBox(TLV_WINDOW, const std::string &, uint32_t style, const std::string &) {
     return (style & 0xF) == TLV_MB_OK ? TLV_ANSWER_OK : TLV_ANSWER_CANCEL;
 }
 

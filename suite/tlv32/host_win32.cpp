@@ -184,10 +184,11 @@ bool HasScreen() {
     return (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 
-int16_t ShowMessageBox(TLV_WINDOW owner, const std::string &text, uint32_t style) {
+int16_t ShowMessageBox(TLV_WINDOW owner, const std::string &text, uint32_t style,
+                       const std::string &givenCaption) {
     HWND window = static_cast<HWND>(owner);
     if (window != nullptr && !IsWindow(window)) window = nullptr;
-    std::wstring caption = WindowTitle(window);
+    std::wstring caption = givenCaption.empty() ? WindowTitle(window) : Widen(givenCaption);
     if (caption.empty()) caption = L"Letters";
     UINT flags;
     switch (style & 0xF) {

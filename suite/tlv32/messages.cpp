@@ -43,10 +43,11 @@ std::string CatalogText(int16_t group, int16_t number, intptr_t insert1, intptr_
 
 bool MessageHookSet() { return Hook().function != nullptr; }
 
-int16_t ShowMessage(TLV_WINDOW owner, int16_t number, const std::string &text, uint32_t style) {
+int16_t ShowMessage(TLV_WINDOW owner, int16_t number, const std::string &text, uint32_t style,
+                    const std::string &caption) {
     MessageHook hook = Hook();
     if (hook.function != nullptr) return hook.function(number, text.c_str(), style, hook.context);
-    if (platform::HasScreen()) return platform::ShowMessageBox(owner, text, style);
+    if (platform::HasScreen()) return platform::ShowMessageBox(owner, text, style, caption);
     return ConsoleAnswer(number, text, style);
 }
 
@@ -75,6 +76,11 @@ TLV_API int16_t TLV_MessageBox(TLV_WINDOW owner, int16_t group, int16_t number, 
     bool known = false;
     std::string text = CatalogText(group, number, insert1, insert2, known);
     return ShowMessage(owner, number, text, style);
+}
+
+// The program's own boxes have no catalog number; the hook and the console show them as 0.
+TLV_API int16_t TLV_ShowText(TLV_WINDOW owner, const char *text, const char *caption, uint32_t style) {
+    return ShowMessage(owner, 0, std::string(ViewOf(text)), style, std::string(ViewOf(caption)));
 }
 
 TLV_API int16_t TLV_AskRetryLocked(TLV_WINDOW window, int16_t fileId) {

@@ -9,7 +9,9 @@
 
 namespace tlv32 {
 
-int16_t ShowMessage(TLV_WINDOW owner, int16_t number, const std::string &text, uint32_t style);
+// caption: the box's title on the screen; empty takes the owner's.
+int16_t ShowMessage(TLV_WINDOW owner, int16_t number, const std::string &text, uint32_t style,
+                    const std::string &caption = std::string());
 // True when a hook takes the messages (then no dialog of the library may appear either).
 bool MessageHookSet();
 

@@ -23,7 +23,9 @@ std::optional<std::string> Environment(const char *name);
 // otherwise.
 bool HasScreen();
 // A real message box: text (UTF-8), style bits of TLV_MB_*, answer TLV_ANSWER_*.
-int16_t ShowMessageBox(TLV_WINDOW owner, const std::string &text, uint32_t style);
+// caption: the box's title; empty takes the owner's title (or "Letters").
+int16_t ShowMessageBox(TLV_WINDOW owner, const std::string &text, uint32_t style,
+                       const std::string &caption = std::string());
 
 enum class SignInAnswer { Ok, Cancel, NotShown };
 // The "Access denied" sign-in dialog. On Ok, user and password hold what was typed (UTF-8).

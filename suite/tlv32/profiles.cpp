@@ -116,7 +116,12 @@ std::string DataFolder() {
 }
 
 std::string ExportFolder() {
-    std::string configured(Trim(ReadProfileValue(nullptr, "GENERAL", "ExportPath").value_or("")));
+    // The environment comes first, as for the data folder: a batch run can write its merge data
+    // file elsewhere without changing the station's profile.
+    auto fromEnvironment = platform::Environment("TOLVANE_EXPORT");
+    std::string configured = fromEnvironment && !fromEnvironment->empty()
+                                 ? *fromEnvironment
+                                 : std::string(Trim(ReadProfileValue(nullptr, "GENERAL", "ExportPath").value_or("")));
     std::string folder = configured.empty() ? JoinPath(ParentFolder(DataFolder()), "export")
                                             : JoinPath(ConfigFolder(), configured);
     if (!EndsWithSeparator(folder)) folder += platform::PathSeparator();
