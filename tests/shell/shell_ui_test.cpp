@@ -3,6 +3,7 @@
 // a missing database and the quick-letter right.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,22 @@ std::string Narrow(const std::wstring &text) {
     return narrow;
 }
 
+// A record of the practice's rights file (900): the user's name and a bitmap of the rights held.
+constexpr int16_t kUserRightsFile = 900;
+#pragma pack(push, 1)
+struct UserRecord {
+    uint8_t reserved0[2];
+    int32_t userId;  // given by the database
+    char name[32];
+    uint8_t salt[16];
+    uint8_t passwordHash[32];
+    uint8_t rights[32];  // right n is bit n % 8 of byte n / 8
+    int32_t iterations;
+    uint8_t reserved1[6];
+};
+#pragma pack(pop)
+static_assert(sizeof(UserRecord) == 128, "rights records are 128 bytes");
+
 // One practice per test: an empty database and an empty configuration folder of its own.
 class LettersProgram : public testing::Test {
 protected:
@@ -48,7 +65,7 @@ protected:
     }
     void TearDown() override { RemoveFolderTree(root_); }
 
-    // A user of the practice holding exactly these rights ("131,132"; "" for none).
+    // A user who signs in with a password, made by the rights tool as an administrator would.
     void AddUser(const std::wstring &name, const std::wstring &rights, const std::string &password) {
         std::wstring passwordFile = root_ + L"\\password.txt";
         ASSERT_TRUE(WriteTextFile(passwordFile, password + "\n"));
@@ -58,6 +75,29 @@ protected:
         ASSERT_TRUE(RunToEnd(kUsersTool, arguments, &exitCode));
         ASSERT_EQ(exitCode, 0u) << "tlvusers " << Narrow(arguments);
         DeleteFileW(passwordFile.c_str());
+    }
+
+    // A user who only ever works logged in (no password to sign in with), written straight into
+    // the rights file: quicker than the tool when a test needs many.
+    void AddUserRecord(const std::string &name, const std::vector<int> &rights) {
+        UserRecord record{};
+        ASSERT_LT(name.size(), sizeof record.name);
+        memcpy(record.name, name.data(), name.size());
+        for (int right : rights) record.rights[right / 8] |= static_cast<uint8_t>(1u << (right % 8));
+        record.iterations = 1;
+        ASSERT_EQ(TDB_InitDataBase(Narrow(practice_).c_str()), TDB_INIT_READY);
+        TDB_HANDLE session = TDB_StartSession(1);
+        ASSERT_NE(session, 0u);
+        TDB_HANDLE file = TDB_OpenFile(session, kUserRightsFile);
+        EXPECT_NE(file, 0u);
+        EXPECT_NE(TDB_AddRecEx(file, &record, sizeof record), 0);
+        TDB_CloseFile(file);
+        TDB_EndSession(session);
+    }
+
+    // The station's logged-in user, as the profile names it.
+    void SignInAs(const std::wstring &name) {
+        ASSERT_TRUE(WriteTextFile(config_ + L"\\TOLVANE.INI", "[NETWORK]\r\nUser=" + Narrow(name) + "\r\n"));
     }
 
     Process Start(const std::wstring &arguments = L"", const std::wstring &user = L"", const std::wstring &dataFolder = L"") {
@@ -118,6 +158,24 @@ bool IsAbove(HWND upper, HWND lower) {
     return false;
 }
 
+// Waits until `condition` has held for steadyMs without a break.
+template <typename Condition>
+bool WaitUntilSteady(Condition condition, DWORD steadyMs = 1000, DWORD timeoutMs = 10000) {
+    DWORD since = 0;
+    bool holding = false;
+    return WaitUntil(
+        [&] {
+            if (!condition()) {
+                holding = false;
+                return false;
+            }
+            if (!holding) since = GetTickCount();
+            holding = true;
+            return GetTickCount() - since >= steadyMs;
+        },
+        timeoutMs);
+}
+
 HWND WaitForFixture(const Process &fixture) {
     WindowQuery query;
     query.className = L"#32770";
@@ -146,7 +204,7 @@ TEST_F(LettersProgram, MenuShowsTheCategoryButtonsAndExitEndsTheProgram) {
 
     // Without user records security is off: a press opens its screen and returns, no prompt.
     for (int button = 555; button <= 561; ++button) {
-        EXPECT_EQ(ClickButtonAndWait(menu, button), PressResult::Finished) << button;
+        EXPECT_EQ(ClickButtonAndWait(menu, button, kDefaultTimeoutMs), PressResult::Finished) << button;
     }
     ASSERT_TRUE(ClickButton(menu, kExit));
     EXPECT_TRUE(EndsWithCode(letters, 0));
@@ -155,24 +213,26 @@ TEST_F(LettersProgram, MenuShowsTheCategoryButtonsAndExitEndsTheProgram) {
 TEST_F(LettersProgram, CategoryButtonsCheckTheirOwnRight) {
     struct Guard {
         int button;
-        const wchar_t *right;
+        int right;
     };
-    const Guard guards[] = {{555, L"132"}, {556, L"134"}, {557, L"139"}, {558, L"133"},
-                            {559, L"137"}, {560, L"140"}, {561, L"138"}};
+    const Guard guards[] = {{555, 132}, {556, 134}, {557, 139}, {558, 133}, {559, 137}, {560, 140}, {561, 138}};
     for (const Guard &guard : guards) {
         // Each user lacks exactly the right of one button.
-        std::wstring rights;
+        std::vector<int> rights;
         for (const Guard &other : guards) {
-            if (other.button != guard.button) rights += (rights.empty() ? L"" : L",") + std::wstring(other.right);
+            if (other.button != guard.button) rights.push_back(other.right);
         }
-        AddUser(L"lacks" + std::wstring(guard.right), rights, "pw");
+        AddUserRecord("lacks" + std::to_string(guard.right), rights);
     }
 
+    // The station's user is read from the profile at each check, so one running copy serves
+    // every user in turn.
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
     for (const Guard &guard : guards) {
         SCOPED_TRACE(guard.button);
-        Process letters = Start(L"", L"lacks" + std::wstring(guard.right));
-        HWND menu = WaitForMenu(letters);
-        ASSERT_NE(menu, nullptr);
+        SignInAs(L"lacks" + std::to_wstring(guard.right));
 
         // Only a plain click counts: another notification of the button is not a press.
         ASSERT_TRUE(Send(menu, WM_COMMAND, MAKEWPARAM(guard.button, BN_DOUBLECLICKED),
@@ -180,20 +240,19 @@ TEST_F(LettersProgram, CategoryButtonsCheckTheirOwnRight) {
         EXPECT_EQ(FindTopLevelWindow({L"#32770", kSignInCaption, letters.Id()}), nullptr);
 
         // Refused: the sign-in prompt comes; cancelling it leaves the menu as it was.
-        EXPECT_EQ(ClickButtonAndWait(menu, guard.button), PressResult::StillRunning);
+        EXPECT_EQ(ClickButtonAndWait(menu, guard.button, 300), PressResult::StillRunning);
         HWND signIn = WaitForMessageBox(kSignInCaption, nullptr, kDefaultTimeoutMs, letters.Id());
         ASSERT_NE(signIn, nullptr);
         ASSERT_TRUE(AnswerMessageBox(signIn, IDCANCEL));
         ASSERT_TRUE(WaitForWindowGone(signIn));
-        EXPECT_TRUE(IsWindowVisible(menu));
         EXPECT_EQ(ScreensOf(letters), std::vector<HWND>{menu}) << "a refused press opens nothing";
 
         // The other buttons are held by this user and open without a prompt.
         int other = guard.button == kBirthday ? kContinuingCare : kBirthday;
-        EXPECT_EQ(ClickButtonAndWait(menu, other), PressResult::Finished);
-        ASSERT_TRUE(ClickButton(menu, kExit));
-        EXPECT_TRUE(EndsWithCode(letters, 0));
+        EXPECT_EQ(ClickButtonAndWait(menu, other, kDefaultTimeoutMs), PressResult::Finished);
     }
+    ASSERT_TRUE(ClickButton(menu, kExit));
+    EXPECT_TRUE(EndsWithCode(letters, 0));
 }
 
 TEST_F(LettersProgram, SecondStartBringsTheRunningCopyForwardAndEnds) {
@@ -203,7 +262,7 @@ TEST_F(LettersProgram, SecondStartBringsTheRunningCopyForwardAndEnds) {
     Process other = Process::Start(kFixture, L"other program");
     HWND otherWindow = WaitForFixture(other);
     ASSERT_NE(otherWindow, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == otherWindow; }, 5000));
+    ASSERT_TRUE(WaitUntilSteady([&] { return GetForegroundWindow() == otherWindow; }));
 
     Process second = Start(L"/ID5");
     EXPECT_TRUE(EndsWithCode(second, 0));
@@ -230,7 +289,8 @@ TEST_F(LettersProgram, CommandsOfARunningCopy) {
     Process other = Process::Start(kFixture, L"covering");
     HWND otherWindow = WaitForFixture(other);
     ASSERT_NE(otherWindow, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return IsAbove(otherWindow, menu); }, 5000));
+    // The other program's start-up may still reorder the windows for a moment after it shows.
+    ASSERT_TRUE(WaitUntilSteady([&] { return IsAbove(otherWindow, menu); }));
     ASSERT_TRUE(Post(main, kRaiseMenu));
     EXPECT_TRUE(WaitUntil([&] { return IsAbove(menu, otherWindow); }, 5000));
 

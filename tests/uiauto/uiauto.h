@@ -122,8 +122,10 @@ enum class PressResult {
     NoControl,    // there is no such button, or the window is gone
     NotPressable, // the button is disabled or hidden; nothing was sent
 };
-// Sends BM_CLICK with a timeout: tells apart a press that did its work and returned from one that
-// opened a modal window (message box, sign-in, screen).
+// Sends BM_CLICK and waits up to waitMs: tells apart a press that did its work and returned from
+// one that opened a modal window (message box, sign-in, screen). Where a press is expected to
+// finish, give it a generous wait (it returns as soon as the press is done); where it is expected
+// to open something, a short one.
 PressResult ClickButtonAndWait(HWND dialog, int controlId, DWORD waitMs = 2000);
 
 // Lines of a list box or a combo box (lists that keep their strings).
