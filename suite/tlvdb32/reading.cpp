@@ -130,9 +130,12 @@ int16_t Fetch(OpenFile &file, Cursor &cursor, const IndexDef &index, Direction d
             seek = {key->data(), int32_t(key->size()), cursor.position};
         }
         session.Rewind(*statement);
-        if (bound) Bind(*statement, seek, bound->data(), int32_t(bound->size()), false);
-        else if (direction == Direction::Forward) Bind(*statement, seek, AfterEveryKey(), KeyLength(index) + 1, true);
-        else Bind(*statement, seek, kNoBytes, 0, true);
+        if (bound)
+            Bind(*statement, seek, bound->data(), int32_t(bound->size()), false);
+        else if (direction == Direction::Forward)
+            Bind(*statement, seek, AfterEveryKey(), KeyLength(index) + 1, true);
+        else
+            Bind(*statement, seek, kNoBytes, 0, true);
         session.MarkActive(*statement);
     }
     const int rc = sqlite3_step(statement->stmt);

@@ -6,6 +6,9 @@
  * their bytes (upper-cased for the name orderings), so that SQLite's BLOB comparison gives the
  * orderings below; records with equal keys follow each other by file position.
  *
+ * The orderings marked `true` after their segments are covering: their SQLite index carries the
+ * record (see IndexDef::covering).
+ *
  * Where the record layouts leave a field's place or a record's length open, the choice made here
  * is noted beside the file or index ("chosen"). The convention for such places: a kind byte at
  * offset 0 and the record's own identifier (int32) at offset 2, as the known layouts have them.
