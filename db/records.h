@@ -366,7 +366,9 @@ RECORD_LAYOUT(ProcedureCodeRecord, PROCEDURE_CODE_RECORD_FIELDS, 316);
     FIELD(firstName, 29, Text, 16, "first name")                                                       \
     FIELD(middleInitial, 45, Text, 2, "middle initial")                                                \
     FIELD(title, 47, Text, 21, "title (up to the street, which starts at 68 as in the practice record)") \
-    GAP(68, 351)                                                                                       \
+    GAP(68, 276)                                                                                       \
+    FIELD(feeScheduleNumber, 344, Int16, 2, "the provider's fee schedule number; a patient without a schedule of their own or of their plan has this one plus 1") \
+    GAP(346, 73)                                                                                       \
     FIELD(inactiveFlag, 419, UInt8, 1, "non-zero: left out of provider lists")                         \
     GAP(420, 244)
 
