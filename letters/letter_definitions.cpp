@@ -91,10 +91,14 @@ void BuildRecordToStore(LetterDefinition &record, int16_t category, const char *
     record.headerLetterName.set(letterName ? letterName : "");
 }
 
-bool AddDefinition(TLV_WINDOW owner, LetterDefinition &record) {
-    if (DB_AddRec(owner, kLetterDefinitionDescriptor, kLetterFile, record) != 0) return false;
-    workingCopy.lastAddedLetterId = record.letterId.get();
-    return true;
+/* The added record is locked under the resumed mode. An editing session frees that lock when it
+ * ends; a quick letter is saved outside one, so its lock is freed here, or the new letter would
+ * stay held against every other station while the screen is open. */
+bool AddDefinition(TLV_WINDOW owner, int16_t category, LetterDefinition &record) {
+    const bool added = DB_AddRec(owner, kLetterDefinitionDescriptor, kLetterFile, record) == 0;
+    if (added) workingCopy.lastAddedLetterId = record.letterId.get();
+    if (category == kCategoryQuickLetter) DBL_SetLockMode(TDB_LOCK_FREE);
+    return added;
 }
 
 /* The stored record is found again (and so locked under the resumed mode) before it is
@@ -175,7 +179,7 @@ int16_t SaveLetterDefinition(TLV_WINDOW owner, int16_t category, const char *let
         OpenLetterFile file;
         if (!file.isOpen()) return 0;
         DBL_SetLockMode(TDB_LOCK_RESUME2);
-        saved = workingCopy.isNewDefinition ? AddDefinition(owner, record)
+        saved = workingCopy.isNewDefinition ? AddDefinition(owner, category, record)
                                             : RewriteDefinition(owner, category, record);
     }
     DBL_SetLockMode(TDB_LOCK_SUSPEND);
