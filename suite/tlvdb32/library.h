@@ -50,6 +50,10 @@ Library &Lib();
 /* Ends the read transactions of every other session of this process, so that a write never waits
  * for a reader of its own process (the program is single-threaded: that reader would never go). */
 void EndOtherReads(const Session &writer);
+/* Starts, once per process, the thread that ends read transactions left open by a program that
+ * went idle (a screen waiting for the user with a file still open): without it such a station
+ * would hold back every other station's writes until its next call. */
+void StartIdleReaderWatchdog();
 /* True when another session of this process has the file open. */
 bool OpenElsewhereInProcess(const Session &session, int16_t file);
 

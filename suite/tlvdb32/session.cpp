@@ -178,7 +178,12 @@ int16_t Session::BeginRead() {
     if (int16_t error = Exec(begin_, "BEGIN")) return error;
     readOpen_ = true;
     readStart_ = now;
+    StartIdleReaderWatchdog();
     return TDB_OK;
+}
+
+void Session::EndReadIfStale(uint64_t now) {
+    if (readOpen_ && !writeOpen_ && now - readStart_ > kReadTransactionMs) EndRead();
 }
 
 void Session::EndRead() {

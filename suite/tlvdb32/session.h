@@ -4,7 +4,8 @@
  *
  * Transactions. Reads run inside a read transaction that the first read opens; it ends on a write,
  * when the session's last file is closed, when the session ends, or when it has been open for more
- * than 100 ms at the next read, so that other stations' writes never wait long. Under Wine each
+ * than 100 ms at the next read, or, when the program makes no further call, by the library's
+ * idle-reader watchdog about 100 ms later, so that other stations' writes never wait long. Under Wine each
  * transaction start costs file-lock round trips, which is why reads do not each have their own.
  * Every add, rewrite and delete is its own BEGIN IMMEDIATE transaction, except between
  * TDB_StartLocking and TDB_StopLocking, which bracket one transaction: the batch is written whole
@@ -120,6 +121,9 @@ public:
     /* Transactions. */
     int16_t BeginRead();
     void EndRead();
+    /* Ends the read transaction when it has been open longer than the read period (the library's
+     * idle-reader watchdog calls this between calls of the program). */
+    void EndReadIfStale(uint64_t now);
     int16_t BeginWrite();
     int16_t EndWrite(int16_t outcome);
     void StartBatch() { batch_ = true; }

@@ -183,5 +183,21 @@ TEST(Writers, AStationThatKeepsReadingDoesNotHoldBackAnotherStationsWrites) {
     EXPECT_EQ(writer.Wait(), 0) << "every add of the other station went through";
 }
 
+// A station that read something and then sits idle (a screen waiting for the user, a file still
+// open) must not hold back another station's writes until its next call.
+TEST(Writers, AnIdleStationDoesNotHoldBackAnotherStationsWrites) {
+    Practice practice;
+    practice.Load(18, {Patient(1, "Adams", "A")});
+    const TDB_HANDLE patients = practice.Open(18);
+    Bytes record(558);
+    int32_t id = 1;
+    ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);  // a read transaction is open now
+
+    Helper writer({"add", practice.folder().path(), "5"}, "");
+    ASSERT_TRUE(writer.started());
+    EXPECT_EQ(writer.Wait(), 0) << "every add of the other station went through while this one idled";
+    ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0) << "the idle station reads on";
+}
+
 }  // namespace
 }  // namespace tdbtest
