@@ -1,0 +1,396 @@
+/* The walk of the patient file: positioning, the filters in their fixed order, the output stage
+ * and the journal (query_run.h). */
+#include <cstring>
+#include <memory>
+
+#include "db/access_layer.h"
+#include "db/cc_type_reader.h"
+#include "mergefile/merge_writer.h"
+#include "query/patient_filters.h"
+#include "query/progress.h"
+#include "query/query_run.h"
+#include "query/query_state.h"
+#include "query/referral_criteria.h"
+
+namespace {
+
+constexpr int16_t kPatientIdIndex = 19;
+constexpr int16_t kPatientNameIndex = 20;
+constexpr int16_t kAddressIdIndex = 50;
+constexpr int16_t kAccountIdIndex = 76;
+constexpr int16_t kEmployerIdIndex = 39;
+constexpr int16_t kPaymentPlanIndex = 72;
+constexpr int16_t kCareRecordIndex = 101;
+constexpr int16_t kAppointmentIdIndex = 13;
+
+/* The name key of index 20: last name (21 bytes), first name (16), middle initial (2). */
+constexpr size_t kNameKeyLength = 39;
+constexpr size_t kKeyFirstNameOffset = 21;
+constexpr size_t kKeyMiddleOffset = 37;
+/* Packed names of the end-of-range test hold at most 37 characters. */
+constexpr int16_t kPackedNameSize = 38;
+
+/* Selection bytes of the referred-to and referred-by fields. */
+constexpr int kReferredToFieldsByte = 11;
+constexpr int kReferredByFieldsByte = 12;
+
+enum class NameRangeFlags : uint8_t { From = 1, To = 2, Both = 3 };
+
+bool HasNameFrom(const LetterCriteria &criteria) {
+    return criteria.nameRangeFlags == uint8_t(NameRangeFlags::From) ||
+           criteria.nameRangeFlags == uint8_t(NameRangeFlags::Both);
+}
+bool HasNameTo(const LetterCriteria &criteria) {
+    return criteria.nameRangeFlags == uint8_t(NameRangeFlags::To) ||
+           criteria.nameRangeFlags == uint8_t(NameRangeFlags::Both);
+}
+
+/* The patient's note, released when the candidate is done. */
+struct NoteBlockFree {
+    void operator()(void *block) const { DB_FreeVarRecord(block); }
+};
+using NoteBlock = std::unique_ptr<void, NoteBlockFree>;
+
+/* "Last, First MI" as the key of index 20; any other text is the key itself. */
+void BuildNameKey(const std::string &nameFrom, uint8_t (&key)[kNameKeyLength]) {
+    std::memset(key, 0, sizeof key);
+    if (nameFrom.find(',') == std::string::npos) {
+        std::memcpy(key, nameFrom.data(), std::min(nameFrom.size(), sizeof key));
+        return;
+    }
+    char last[21] = {}, first[16] = {}, middle[2] = {};
+    TLV_UnpackName(nameFrom.c_str(), last, first, middle);
+    std::memcpy(key, last, std::strlen(last));
+    std::memcpy(key + kKeyFirstNameOffset, first, std::strlen(first));
+    std::memcpy(key + kKeyMiddleOffset, middle, std::strlen(middle));
+}
+
+/* The first candidate: 0, or the database's error. */
+int16_t ReadFirstCandidate(QueryRun &run) {
+    if (run.context.quickLetterMode) {
+        const RecordKey key = IdKey(run.context.quickLetterPatientId);
+        return DBL_FindRec(kPatientIdIndex, key.data(), key.length, run.candidate);
+    }
+    if (HasNameFrom(run.criteria)) {
+        uint8_t key[kNameKeyLength];
+        BuildNameKey(run.criteria.nameFrom.str(), key);
+        return DBL_GreaterOrEqualRec(kPatientNameIndex, key, int32_t(sizeof key), run.candidate);
+    }
+    return DBL_FirstRec(kPatientNameIndex, run.candidate);
+}
+
+void ShowReadFailure(const QueryRun &run, int16_t error) {
+    const int16_t fileNumber = DBL_GetLastStatus().fileNumber;
+    ShowRunMessage(run, kMsgNextPatientUnreadable, error, fileNumber != 0 ? fileNumber : int16_t(kPatientFile));
+}
+
+/* Whether the candidate's packed name sorts after the end of the name range. */
+bool PastNameRange(const QueryRun &run) {
+    const LetterCriteria &criteria = run.criteria;
+    const size_t toLength = criteria.nameTo.length();
+    if (!HasNameTo(criteria) || toLength == 0 || toLength >= 38) return false;
+    char packed[kPackedNameSize];
+    TLV_PackName(packed, run.candidate.lastName.str().c_str(), run.candidate.firstName.str().c_str(),
+                 run.candidate.middleInitial.str().c_str(), kPackedNameSize);
+    return CompareNoCase(packed, criteria.nameTo.str().c_str(), toLength) > 0;
+}
+
+/* ---- Filters with the related records the run reads itself ---- */
+
+bool PassesAccountCriteria(QueryRun &run) {
+    const RecordKey key = IdKey(run.candidate.accountId.get());
+    if (DB_ReadByKey(run.owner, kAccountDescriptor, kAccountIdIndex, key.data(), key.length, run.workSet.account) != 0)
+        return false;
+    run.loaded.account = 1;
+    return PassesAccountFilter(run.owner, run.criteria, run.workSet.account) != 0;
+}
+
+/* The file of the FD payment plans, opened for one candidate. */
+class PaymentPlanFile {
+public:
+    PaymentPlanFile() : open_(DB_OpenFile(kPaymentPlanDescriptor) != 0) {}
+    ~PaymentPlanFile() {
+        if (open_) DB_CloseFile(kPaymentPlanDescriptor);
+    }
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_;
+};
+
+bool PassesPaymentPlanCriteria(QueryRun &run) {
+    PaymentPlanFile file;
+    if (!file.IsOpen()) return false;
+    const RecordKey key = IdKey(run.candidate.patientId.get());
+    PaymentPlanRecord plan{};
+    run.loaded.paymentPlan = 1;
+    int16_t result = DBL_FirstInSet(kPaymentPlanIndex, key.data(), key.length, plan, key.length);
+    for (; result == 0; result = DBL_NextInSet(kPaymentPlanIndex, plan)) {
+        if (PassesPaymentPlanBalance(run.owner, run.criteria, plan)) {
+            run.workSet.paymentPlan = plan;
+            return true;
+        }
+    }
+    if (result != TDB_ERR_NOT_FOUND) ShowRunMessage(run, kMsgPaymentPlanUnreadable, result);
+    return false;
+}
+
+/* The address is read once for the zip and the city test. */
+bool PassesAddressCriteria(QueryRun &run, int16_t kind) {
+    if (!run.loaded.address) {
+        const RecordKey key = IdKey(run.candidate.addressId.get());
+        if (DB_ReadByKey(run.owner, kAddressDescriptor, kAddressIdIndex, key.data(), key.length, run.workSet.address) != 0)
+            return false;
+        run.loaded.address = 1;
+    }
+    return PassesAddressRange(run.owner, run.criteria, run.workSet.address, kind) != 0;
+}
+
+bool PassesEmployerCriteria(QueryRun &run) {
+    const int32_t employerId = run.candidate.employerId.get();
+    if (employerId == 0) return false;
+    const RecordKey key = KindIdKey(0, employerId);
+    EmployerRecord employer{};
+    if (DB_ReadByKeyOpened(run.owner, 0, kEmployerDescriptor, kEmployerIdIndex, key.data(), key.length, employer,
+                           nullptr) != 0)
+        return false;
+    run.loaded.employer = 1;
+    run.workSet.employer = employer;
+    return PassesEmployerRange(run.owner, run.criteria, employer) != 0;
+}
+
+bool PassesNoteCriteria(QueryRun &run, NoteBlock &note) {
+    void *block = nullptr;
+    int32_t length = 0;
+    if (!DB_ReadVarRecord(kPatientNote, kNoteDescriptor, run.candidate.patientId.get(), 0, &block, &length))
+        return false;
+    note.reset(block);
+    // The block is zero-terminated; a note that lies within the fixed part may have no text.
+    const char *text = length > kNoteTextOffset ? static_cast<const char *>(block) + kNoteTextOffset : "";
+    return PassesNoteSearch(run.criteria, text) != 0;
+}
+
+/* The first chosen continuing-care type the patient has a passing record of. */
+bool PassesCareCriteria(QueryRun &run) {
+    LetterCriteria &criteria = run.criteria;
+    const int32_t patientId = run.candidate.patientId.get();
+    ContinuingCareRecord care{};
+    int16_t matchedType = 0;
+    for (const LeInt32 &type : criteria.ccTypes) {
+        if (type.get() == 0) return false;
+        const RecordKey key = CareTypeKey(patientId, int16_t(type.get()));
+        if (DB_ReadByKey(run.owner, kContinuingCareDescriptor, kCareRecordIndex, key.data(), key.length, care) == 0 &&
+            PassesContinuingCare(run.owner, criteria, run.candidate, care)) {
+            matchedType = int16_t(type.get());
+            break;
+        }
+    }
+    if (matchedType == 0) return false;
+
+    // The letter names the type it was sent for.
+    uint8_t typeBytes[kContinuingCareTypeLength] = {};
+    ReadContinuingCareType(run.owner, 0, matchedType, typeBytes);
+    ContinuingCareTypeRecord type;
+    std::memcpy(&type, typeBytes, sizeof type);
+    criteria.ccFirstTypeName = type.typeName;
+    criteria.ccFirstTypeDescription = type.typeDescription;
+
+    AppointmentRecord attached{};
+    if (const int32_t appointmentId = care.appointmentId.get()) {
+        const RecordKey key = IdKey(appointmentId);
+        if (DB_ReadByKeyOpened(run.owner, 0, kAppointmentDescriptor, kAppointmentIdIndex, key.data(), key.length,
+                               attached, nullptr) != 0)
+            attached = AppointmentRecord{};
+    }
+    run.workSet.continuingCare = care;
+    run.workSet.continuingCareAppointment = attached;
+    return true;
+}
+
+/* Every filter the definition sets, in the fixed order; the first that fails skips the candidate. */
+bool PassesFilters(QueryRun &run, NoteBlock &note) {
+    const LetterCriteria &c = run.criteria;
+    const PatientRecord &patient = run.candidate;
+    TLV_WINDOW owner = run.owner;
+
+    if (!PassesBasicFilters(owner, c, patient, run.loaded)) return false;
+    if ((c.procedureFlags != 0 || c.procedureStatus != 0) &&
+        !PassesProcedureFilter(owner, c, patient, run.procedureCode))
+        return false;
+    if ((c.appointmentDateMeaning == 1 || c.appointmentDateMeaning == 2) &&
+        !PassesAppointmentFilter(owner, c, patient, run.loaded, run.appointment))
+        return false;
+    if ((c.billingTypeCount != 0 || c.agingFlags != 0 || c.balanceFlags != 0 || c.lastPaymentFlags != 0) &&
+        !PassesAccountCriteria(run))
+        return false;
+    if (c.paymentPlanBalanceFlags != 0 && !PassesPaymentPlanCriteria(run)) return false;
+    if (c.zipFlags != 0 && !PassesAddressCriteria(run, kZipAddressRange)) return false;
+    if (c.cityFlags != 0 && !PassesAddressCriteria(run, kCityAddressRange)) return false;
+    if (ReferredBySearchKind(c) != kNoReferredBySearch &&
+        !FindReferral(owner, c, patient, kReferredBy, run.workSet.referredBy))
+        return false;
+    if (c.referredToFlags != 0 && !FindReferral(owner, c, patient, kReferredTo, run.workSet.referredTo)) return false;
+    if (c.employerFlags != 0 && !PassesEmployerCriteria(run)) return false;
+    if (c.dentalInsFlags != 0 && !PassesDentalInsurance(owner, c, patient, run.workSet, run.loaded)) return false;
+    if (c.medicalInsFlags != 0 && !PassesMedicalInsurance(owner, c, patient, run.workSet, run.loaded)) return false;
+    if ((c.statementDateRange.from.get() != 0 || c.statementDateRange.to.get() != 0) &&
+        !PassesStatementDate(owner, c, patient.accountId.get()))
+        return false;
+    if (c.feeSchedules[0].get() != 0 && !PassesFeeSchedule(owner, c, patient)) return false;
+    if ((c.drugs[0].get() != 0 || c.allDrugs == 1) && !PassesPrescriptions(owner, c, patient.patientId.get()))
+        return false;
+    if (c.noteTermCount != 0 && !PassesNoteCriteria(run, note)) return false;
+    if (c.ccFirstType.get() != 0 && !PassesCareCriteria(run)) return false;
+    if (HasAgreementCriteria(c) && !PassesPaymentAgreement(owner, c, patient.accountId.get())) return false;
+    return true;
+}
+
+/* ---- Output stage ---- */
+
+int32_t WriteRecordLine(QueryRun &run) {
+    if (!WriteMergeRecord(run.file, run.producers, run.line)) return 0;
+    ++run.written;
+    return 1;
+}
+
+/* The line of a candidate with its sources as found, unless the referring patient asked for no
+ * correspondence. */
+int32_t WriteOneLine(QueryRun &run) {
+    const ReferralSourceRecord &referredBy = run.workSet.referredBy;
+    if (referredBy.kind == kReferralSourcePatient && referredBy.patientOrAddressId.get() != 0 &&
+        !ReferringPatientAllowsMail(run.criteria, referredBy.patientOrAddressId.get())) {
+        privacySkipReason = kReferringPatientPrivacySkip;
+        return 0;
+    }
+    return WriteRecordLine(run);
+}
+
+/* One line per referring source that passes the referred-by criteria. */
+int32_t WriteReferredByLines(QueryRun &run) {
+    const LetterCriteria &c = run.criteria;
+    FindReferral(run.owner, c, run.candidate, kReferredTo, run.workSet.referredTo);
+    int32_t lines = 0;
+    VisitReferralLinks(run.candidate.patientId.get(), kReferredBy, false,
+                       [&](const ReferralLinkRecord &link, ReferralSourceRecord &source) {
+                           if (c.skipNonPersons != 0 && source.nonPersonFlag != 0) return true;
+                           if (!PassesReferredBy(run.owner, c, source, run.candidate, link.referralDate.get()))
+                               return true;
+                           run.workSet.referredBy = source;
+                           lines += WriteRecordLine(run);
+                           return true;
+                       });
+    return lines;
+}
+
+/* One line for the first referred-to source that passes the referred-to criteria. */
+int32_t WriteFirstReferredToLine(QueryRun &run) {
+    const LetterCriteria &c = run.criteria;
+    FindReferral(run.owner, c, run.candidate, kReferredBy, run.workSet.referredBy);
+    int32_t lines = 0;
+    VisitReferralLinks(run.candidate.patientId.get(), kReferredTo, false,
+                       [&](const ReferralLinkRecord &, ReferralSourceRecord &source) {
+                           if (!PassesReferredTo(run.owner, c, source, run.candidate)) return true;
+                           run.workSet.referredTo = source;
+                           lines = WriteRecordLine(run);
+                           return false;
+                       });
+    return lines;
+}
+
+int32_t WriteWithBothSources(QueryRun &run) {
+    FindReferral(run.owner, run.criteria, run.candidate, kReferredBy, run.workSet.referredBy);
+    FindReferral(run.owner, run.criteria, run.candidate, kReferredTo, run.workSet.referredTo);
+    return WriteOneLine(run);
+}
+
+/* With one direction searched and no fields of it selected: the line needs some source. */
+int32_t WriteWhenSomeSourceFound(QueryRun &run) {
+    const PatientRecord &patient = run.candidate;
+    if (patient.referredByIndicator.get() != 0 || patient.referredToIndicator.get() != 0) return WriteOneLine(run);
+    const bool by = FindReferral(run.owner, run.criteria, patient, kReferredBy, run.workSet.referredBy) != 0;
+    const bool to = FindReferral(run.owner, run.criteria, patient, kReferredTo, run.workSet.referredTo) != 0;
+    return by || to ? WriteOneLine(run) : 0;
+}
+
+/* The lines of a kept candidate: how many were written. */
+int32_t WriteCandidateLines(QueryRun &run) {
+    const LetterCriteria &c = run.criteria;
+    const bool searchesBy = ReferredBySearchKind(c) != kNoReferredBySearch;
+    const bool searchesTo = c.referredToFlags != 0;
+    const bool byFields = SelectionBits(c, kReferredByFieldsByte) != 0;
+    const bool toFields = SelectionBits(c, kReferredToFieldsByte) != 0;
+
+    if (searchesBy && !searchesTo) return byFields ? WriteReferredByLines(run) : WriteWhenSomeSourceFound(run);
+    if (!searchesBy && searchesTo) return toFields ? WriteFirstReferredToLine(run) : WriteWhenSomeSourceFound(run);
+    return WriteWithBothSources(run);
+}
+
+/* A kept patient who got a letter is journaled, up to the journal's capacity. */
+void NoteInJournal(QueryRun &run) {
+    LetterRunContext &context = run.context;
+    if (context.journalCapture <= 0 || context.matchJournal == nullptr ||
+        context.journalCount >= kMatchJournalCapacity)
+        return;
+    MatchJournalEntry &entry = context.matchJournal[context.journalCount++];
+    LeInt32 provider;
+    std::memcpy(provider.bytes, run.candidate.firstProviderId.bytes, 4);
+    entry.providerId = provider.get();
+    entry.patientId = run.candidate.patientId.get();
+    const int32_t referredBy = run.workSet.referredBy.sourceId.get();
+    entry.referralSourceId = referredBy != 0 ? referredBy : run.workSet.referredTo.sourceId.get();
+}
+
+void ExamineCandidate(QueryRun &run) {
+    NoteBlock note;  // released when the candidate is done
+    if (PassesFilters(run, note) && WriteCandidateLines(run) > 0) NoteInJournal(run);
+    ClearLoadedRecordFlags(run.loaded);
+}
+
+/* The end of a quick letter's run after its patient: true success, false failure; continues
+ * (nothing returned) only in the case the names differ. */
+enum class QuickEnding { Success, Failure, GoOn };
+
+QuickEnding EndQuickLetter(const QueryRun &run) {
+    switch (privacySkipReason) {
+    case kNoPrivacySkip:
+        return run.criteria.nameFrom.view() == run.criteria.nameTo.view() ? QuickEnding::Success : QuickEnding::GoOn;
+    case kPatientPrivacySkip: ShowRunMessage(run, kMsgPatientAskedNoMail); return QuickEnding::Failure;
+    case kReferringPatientPrivacySkip: ShowRunMessage(run, kMsgReferrerAskedNoMail); return QuickEnding::Failure;
+    default: return QuickEnding::Failure;
+    }
+}
+
+bool EndOfWalk(const QueryRun &run) { return run.written > 0 || ReportNobodyMatched(run); }
+
+}  // namespace
+
+bool PatientWalk(QueryRun &run) {
+    int16_t result = ReadFirstCandidate(run);
+    if (result != 0) {
+        if (result != TDB_ERR_NOT_FOUND) ShowReadFailure(run, result);
+        return false;
+    }
+    for (;;) {
+        ClearCandidateSlots(run.workSet);
+        // Related reads move file 18's current record; the walk comes back here before stepping on.
+        const int32_t position = DBL_GetFilePos(kPatientFile);
+        if (ProgressAborted()) return false;
+        ++run.examined;
+        ShowRunCounts(run);
+        if (PastNameRange(run)) return EndOfWalk(run);
+
+        ExamineCandidate(run);
+
+        if (run.context.quickLetterMode) {
+            const QuickEnding ending = EndQuickLetter(run);
+            if (ending != QuickEnding::GoOn) return ending == QuickEnding::Success;
+        }
+        DBL_SetCurrent(kPatientFile, position, run.candidate);
+        result = DBL_NextRec(kPatientNameIndex, run.candidate);
+        if (result == TDB_ERR_NOT_FOUND) return EndOfWalk(run);
+        if (result != 0) {
+            ShowReadFailure(run, result);
+            return true;
+        }
+    }
+}

@@ -1,0 +1,301 @@
+/* Referral criteria of a letter run (referral_criteria.h). */
+#include "query/referral_criteria.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "db/access_layer.h"
+#include "query/patient_filters.h"
+#include "query/query_state.h"
+#include "util/formats.h"
+
+namespace {
+
+constexpr int16_t kSourceIdIndex = 208;
+constexpr int16_t kLinksBySourceIndex = 213;
+constexpr int16_t kLinksByPatientIndex = 214;
+constexpr int16_t kPatientIdIndex = 19;
+
+/* Room for the packed source name of the patient walk ("at most 99 characters") and of the
+ * referral-source walk (63). */
+constexpr int16_t kSourceNameSize = 100;
+constexpr int16_t kSourceWalkNameSize = 64;
+
+/* The scope's files while a scope lives. */
+ReferralFiles *scopedFiles = nullptr;
+
+/* The scope's files, or files of this call's own. */
+class LookupFiles {
+public:
+    LookupFiles() : own_(scopedFiles ? nullptr : new ReferralFiles) {}
+    ReferralFiles *operator->() const { return own_ ? own_.get() : scopedFiles; }
+
+private:
+    std::unique_ptr<ReferralFiles> own_;
+};
+
+LeInt32 Int32Key(int32_t value) {
+    LeInt32 key;
+    key.set(value);
+    return key;
+}
+
+/* A set on a file of the referral session, ended on every way out. */
+class LinkSet {
+public:
+    LinkSet(TDB_HANDLE file, int16_t index, const void *key, int16_t keyBytes, bool fromLast, ReferralLinkRecord &link)
+        : fromLast_(fromLast) {
+        set_ = file ? TDB_StartSetEx(file, index, fromLast ? 1 : 0, key, keyBytes, &link, sizeof link, keyBytes) : 0;
+    }
+    ~LinkSet() {
+        if (set_) TDB_EndSet(set_);
+    }
+    LinkSet(const LinkSet &) = delete;
+    LinkSet &operator=(const LinkSet &) = delete;
+
+    bool Started() const { return set_ != 0; }
+    /* The next link in the set's direction of walking. */
+    bool Step(ReferralLinkRecord &link) {
+        return fromLast_ ? TDB_PrevRecInSetEx(set_, &link, sizeof link) != 0
+                         : TDB_NextRecInSetEx(set_, &link, sizeof link) != 0;
+    }
+
+private:
+    TDB_HANDLE set_ = 0;
+    bool fromLast_;
+};
+
+bool IsAllBound(const FixedText<38> &bound) { return std::memcmp(bound.bytes, "<ALL>", 6) == 0; }
+
+/* The lower bound must not sort after the name, compared over the bound's length. */
+bool PassesLowerName(const char *bound, const char *name) {
+    return CompareNoCase(bound, name, std::strlen(bound)) <= 0;
+}
+/* The upper bound must not sort before the name. */
+bool PassesUpperName(const char *bound, const char *name) {
+    return CompareNoCase(bound, name, std::strlen(bound)) >= 0;
+}
+
+void PackSourceName(const ReferralSourceRecord &source, char *out, int16_t size) {
+    PackNameOrLast(out, source.lastName.bytes, source.firstName.bytes, source.middleInitial.bytes, size);
+}
+
+/* The name bounds of referredByRange, "<ALL>" standing for "A" and "Z" over one character. */
+bool PassesReferredByNames(const LetterCriteria &criteria, const char *name) {
+    const uint8_t flags = criteria.referredByFlags;
+    if (flags & kRefNameFrom) {
+        const char *bound = IsAllBound(criteria.referredByRange.from) ? "A" : criteria.referredByRange.from.bytes;
+        if (!PassesLowerName(bound, name)) return false;
+    }
+    if (flags & kRefNameTo) {
+        const char *bound = IsAllBound(criteria.referredByRange.to) ? "Z" : criteria.referredByRange.to.bytes;
+        if (!PassesUpperName(bound, name)) return false;
+    }
+    return true;
+}
+
+bool SourceKindMatches(const LetterCriteria &criteria, const ReferralSourceRecord &source) {
+    const uint8_t wanted = ReferredBySearchKind(criteria) == kReferredByPatient ? kReferralSourcePatient
+                                                                                : kReferralSourceOther;
+    return source.kind == wanted;
+}
+
+bool IsPatientSource(const ReferralSourceRecord &source) {
+    return source.kind == kReferralSourcePatient && source.patientOrAddressId.get() != 0;
+}
+
+bool PassedOverAsNonPerson(const LetterCriteria &criteria, const ReferralSourceRecord &source) {
+    return criteria.skipNonPersons != 0 && source.nonPersonFlag != 0;
+}
+
+bool WithinDates(int32_t date, const ResolvedDateRange &range, bool checkFrom, bool checkTo) {
+    if (checkFrom && date < range.from) return false;
+    if (checkTo && date > range.to) return false;
+    return true;
+}
+
+/* Whether a link's source qualifies for FindReferral. The criteria of a direction come first:
+ * the patient's link indicators are set whenever a link exists, so letting them decide first
+ * would let every linked patient through whatever the criteria say. */
+bool Qualifies(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient, uint8_t direction,
+               const ReferralLinkRecord &link, ReferralSourceRecord &source) {
+    if (direction == kReferredBy) {
+        if (ReferredBySearchKind(criteria) != kNoReferredBySearch)
+            return !PassedOverAsNonPerson(criteria, source) &&
+                   PassesReferredBy(owner, criteria, source, patient, link.referralDate.get());
+        if (patient.referredByIndicator.get() != 0) return true;
+        return !PassedOverAsNonPerson(criteria, source);
+    }
+    if (criteria.referredToFlags != 0) return PassesReferredTo(owner, criteria, source, patient);
+    return true;
+}
+
+}  // namespace
+
+/* ---- The referral session ---- */
+
+ReferralFiles::ReferralFiles() {
+    session_ = TDB_StartSession(1);
+    if (!session_) return;
+    links_ = TDB_OpenFile(session_, kReferralLinkFile);
+    sources_ = links_ ? TDB_OpenFile(session_, kReferralSourceFile) : 0;
+    patients_ = sources_ ? TDB_OpenFile(session_, kPatientFile) : 0;
+}
+
+ReferralFiles::~ReferralFiles() {
+    for (TDB_HANDLE file : {patients_, sources_, links_})
+        if (file) TDB_CloseFile(file);
+    if (session_) TDB_EndSession(session_);
+}
+
+bool ReferralFiles::ReadSource(int32_t sourceId, ReferralSourceRecord &source) const {
+    const LeInt32 key = Int32Key(sourceId);
+    return sources_ && TDB_FindRecEx(sources_, kSourceIdIndex, key.bytes, 4, &source, sizeof source) != 0;
+}
+
+bool ReferralFiles::ReadPatient(int32_t patientId, PatientRecord &patient) const {
+    const LeInt32 key = Int32Key(patientId);
+    return patients_ && TDB_FindRecEx(patients_, kPatientIdIndex, key.bytes, 4, &patient, sizeof patient) != 0;
+}
+
+ReferralLookupScope::ReferralLookupScope() { scopedFiles = &files_; }
+ReferralLookupScope::~ReferralLookupScope() { scopedFiles = nullptr; }
+
+/* ---- Operations ---- */
+
+int CompareNoCase(const char *a, const char *b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca - cb;
+        if (ca == 0) return 0;
+    }
+    return 0;
+}
+
+bool VisitReferralLinks(int32_t patientId, uint8_t direction, bool newestFirst, const ReferralLinkVisitor &visit) {
+    LookupFiles files;
+    if (!files->Ready()) return false;
+    const RecordKey key = PatientReferralKey(patientId, direction);
+    ReferralLinkRecord link{};
+    LinkSet set(files->Links(), kLinksByPatientIndex, key.data(), key.length, newestFirst, link);
+    if (!set.Started()) return true;
+    do {
+        ReferralSourceRecord source{};
+        if (!files->ReadSource(link.sourceId.get(), source)) continue;  // an unreadable source is passed over
+        if (!visit(link, source)) break;
+    } while (set.Step(link));
+    return true;
+}
+
+int16_t FindReferral(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                     uint8_t direction, ReferralSourceRecord &slot) {
+    bool found = false;
+    VisitReferralLinks(patient.patientId.get(), direction, true,
+                       [&](const ReferralLinkRecord &link, ReferralSourceRecord &source) {
+                           if (!Qualifies(owner, criteria, patient, direction, link, source)) return true;
+                           slot = source;
+                           found = true;
+                           return false;
+                       });
+    if (!found) slot = ReferralSourceRecord{};
+    return found ? 1 : 0;
+}
+
+int16_t PassesReferredBy(TLV_WINDOW owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
+                         const PatientRecord &patient, int32_t referralDate) {
+    (void)patient;
+    if (IsPatientSource(source) && ReferringPatientAllowsMail(criteria, source.patientOrAddressId.get()) == 0) {
+        privacySkipReason = kReferringPatientPrivacySkip;
+        return 0;
+    }
+    if (!SourceKindMatches(criteria, source)) return 0;
+    const uint8_t flags = criteria.referredByFlags;
+    if (flags & (kRefNameFrom | kRefNameTo)) {
+        RefreshSourceNamesFromPatient(owner, source);
+        char name[kSourceNameSize];
+        PackSourceName(source, name, kSourceNameSize);
+        if (!PassesReferredByNames(criteria, name)) return 0;
+    }
+    if (flags & (kRefDateFrom | kRefDateTo)) {
+        const ResolvedDateRange range = ResolveRelativeDates(
+            criteria.referredByDateRange.from.get(), criteria.referredByDateRange.to.get(), criteria.referralDatesRelative);
+        if (!WithinDates(referralDate, range, flags & kRefDateFrom, flags & kRefDateTo)) return 0;
+    }
+    return 1;
+}
+
+int16_t PassesReferredBySource(TLV_WINDOW owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
+                               int32_t referralDate) {
+    if (!SourceKindMatches(criteria, source)) return 0;
+    const uint8_t flags = criteria.referredByFlags;
+    if (flags & (kRefNameFrom | kRefNameTo)) {
+        RefreshSourceNamesFromPatient(owner, source);
+        char name[kSourceWalkNameSize];
+        PackSourceName(source, name, kSourceWalkNameSize);
+        if (!PassesReferredByNames(criteria, name)) return 0;
+    }
+    if (flags & (kRefDateFrom | kRefDateTo)) {
+        const ResolvedDateRange range = ResolveRelativeDates(
+            criteria.referredByDateRange.from.get(), criteria.referredByDateRange.to.get(), criteria.referralDatesRelative);
+        if (!WithinDates(referralDate, range, range.from != 0, range.to != 0)) return 0;
+    }
+    return 1;
+}
+
+int16_t PassesReferredTo(TLV_WINDOW owner, const LetterCriteria &criteria, const ReferralSourceRecord &source,
+                         const PatientRecord &patient) {
+    (void)owner;
+    const uint8_t flags = criteria.referredToFlags;
+    if (flags & (kRefNameFrom | kRefNameTo)) {
+        char name[kSourceNameSize];
+        PackSourceName(source, name, kSourceNameSize);
+        if ((flags & kRefNameFrom) && !PassesLowerName(criteria.referredToRange.from.bytes, name)) return 0;
+        if ((flags & kRefNameTo) && !PassesUpperName(criteria.referredToRange.to.bytes, name)) return 0;
+    }
+    if (!(flags & (kRefDateFrom | kRefDateTo))) return 1;
+
+    const ResolvedDateRange range = ResolveRelativeDates(
+        criteria.referredToDateRange.from.get(), criteria.referredToDateRange.to.get(), criteria.referralDatesRelative);
+    LookupFiles files;
+    if (!files->Ready()) return 0;
+    const RecordKey key = ReferralLinkKey(source.sourceId.get(), patient.patientId.get());
+    ReferralLinkRecord link{};
+    LinkSet set(files->Links(), kLinksBySourceIndex, key.data(), key.length, true, link);
+    if (!set.Started()) return 0;
+    do {
+        if (link.patientId.get() == patient.patientId.get() &&
+            WithinDates(link.referralDate.get(), range, flags & kRefDateFrom, flags & kRefDateTo))
+            return 1;
+    } while (set.Step(link));
+    return 0;
+}
+
+int16_t ReferringPatientAllowsMail(const LetterCriteria &criteria, int32_t referringPatientId) {
+    LookupFiles files;
+    PatientRecord patient{};
+    if (!files->ReadPatient(referringPatientId, patient)) return 1;
+    const bool honoursRequest = (criteria.privacyMode & (2 | 8)) != 0;
+    return honoursRequest && (patient.privacyFlags & kPrivacyNoCorrespondence) ? 0 : 1;
+}
+
+void RefreshSourceNamesFromPatient(TLV_WINDOW owner, ReferralSourceRecord &source) {
+    if (!IsPatientSource(source)) return;
+    const RecordKey key = IdKey(source.patientOrAddressId.get());
+    PatientRecord patient{};
+    int16_t fileNumber = 0;
+    const int16_t previousMode = DB_SuspendLock();
+    const int16_t result =
+        DB_ReadByKeyOpened(owner, 0, kPatientDescriptor, kPatientIdIndex, key.data(), key.length, patient, &fileNumber);
+    DB_RestoreLock(previousMode);
+    if (result != 0) return;
+    // The source's fields are wider than the patient's; each takes at most the characters the
+    // patient's field holds.
+    source.lastName.set(patient.lastName.view().substr(0, 20));
+    source.firstName.set(patient.firstName.view().substr(0, 15));
+    source.middleInitial.set(patient.middleInitial.view().substr(0, 1));
+    source.salutation.set(patient.salutation.view().substr(0, 31));
+    source.title.set(patient.title.view().substr(0, 9));
+    source.emailAddress.set(patient.emailAddress.view().substr(0, 59));
+}

@@ -1,0 +1,177 @@
+/* The walk of referral sources: one line per source that passes the referred-by criteria, listing
+ * the patients it referred (query_run.h). */
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "db/access_layer.h"
+#include "mergefile/merge_field_names.h"
+#include "mergefile/merge_line.h"
+#include "mergefile/merge_writer.h"
+#include "query/query_run.h"
+#include "query/referral_criteria.h"
+#include "refdir.h"
+#include "util/formats.h"
+
+namespace {
+
+constexpr int16_t kSourcesByKindIndex = 209;
+constexpr int16_t kLinksBySourceIndex = 213;
+constexpr int16_t kProviderIndex = 7;
+
+/* Fields of the referral-source line. */
+constexpr int kReferredByFieldsByte = 12;
+enum : uint8_t {
+    kRefByName = 1 << 0,
+    kRefByAddress1 = 1 << 1,
+    kRefByAddress2 = 1 << 2,
+    kRefByPhone = 1 << 3,
+    kRefByFirstName = 1 << 4,
+    kRefByMiddleInitial = 1 << 5,
+    kRefBySalutation = 1 << 6
+};
+constexpr int kRefByTitleField = 132;      // "RefBy_Title"
+constexpr int kPracticeNameField = 221;    // "Practice_Name"
+
+/* A set of the walk's own session, ended on every way out. */
+class RecordSet {
+public:
+    template <typename Record>
+    RecordSet(TDB_HANDLE file, int16_t index, const void *key, int16_t keyBytes, Record &first) {
+        set_ = TDB_StartSetEx(file, index, 0, key, keyBytes, &first, sizeof first, keyBytes);
+    }
+    ~RecordSet() {
+        if (set_) TDB_EndSet(set_);
+    }
+    RecordSet(const RecordSet &) = delete;
+    RecordSet &operator=(const RecordSet &) = delete;
+
+    bool Started() const { return set_ != 0; }
+    template <typename Record>
+    bool Next(Record &record) {
+        return TDB_NextRecInSetEx(set_, &record, sizeof record) != 0;
+    }
+
+private:
+    TDB_HANDLE set_ = 0;
+};
+
+/* First name, blank, initial with its period and blank, last name: the unpacked form of a name. */
+std::string PersonName(const ReferralSourceRecord &source) {
+    char packed[100];
+    PackNameOrLast(packed, source.lastName.str().c_str(), source.firstName.str().c_str(),
+                   source.middleInitial.str().c_str(), sizeof packed);
+    char last[21] = {}, first[16] = {}, middle[2] = {};
+    TLV_UnpackName(packed, last, first, middle);
+    std::string name;
+    if (first[0]) name.append(first).append(" ");
+    if (middle[0]) name.append(middle).append(". ");
+    return name.append(last);
+}
+
+std::string InitialWithPeriod(const ReferralSourceRecord &source) {
+    std::string initial = source.middleInitial.str();
+    return initial.empty() ? initial : initial + ".";
+}
+
+std::string CityLine(const REFDIR_REFERRAL_DATA &data) {
+    char zip[32];
+    FormatZip(zip, sizeof zip, data.zip);
+    return std::string(data.city) + ", " + data.state + " " + zip;
+}
+
+/* The selected referred-by fields of a source and its address data. */
+void AppendSourceFields(QueryRun &run, ReferralSourceRecord &source, const REFDIR_REFERRAL_DATA &data) {
+    const uint8_t bits = SelectionBits(run.criteria, kReferredByFieldsByte);
+    const bool title = IsFieldSelected(run.criteria, kRefByTitleField);
+    if ((bits & (kRefByName | kRefByFirstName | kRefByMiddleInitial | kRefBySalutation)) || title)
+        RefreshSourceNamesFromPatient(run.owner, source);
+    std::string &line = run.line;
+    if (bits & kRefByName)
+        AppendQuotedField(line, source.kind == kReferralSourcePatient ? PersonName(source) : source.lastName.str());
+    if (bits & kRefByAddress1) {
+        AppendQuotedField(line, data.street);
+        AppendQuotedField(line, data.secondStreet);
+    }
+    if (bits & kRefByAddress2) AppendQuotedField(line, CityLine(data));
+    if (bits & kRefByPhone) AppendQuotedField(line, data.phone, MergeValueKind::Phone);
+    if (bits & kRefByFirstName) AppendQuotedField(line, source.firstName.view());
+    if (bits & kRefByMiddleInitial) AppendQuotedField(line, InitialWithPeriod(source));
+    if (bits & kRefBySalutation) AppendQuotedField(line, source.salutation.view());
+    if (title) AppendQuotedField(line, source.title.view());
+}
+
+/* "Last,First MI" of each referred patient, then empty fields up to the header's 100 columns.
+ * Names past the 100th have no column and are left out. */
+void AppendReferredPatients(QueryRun &run, const ReferralFiles &files, RecordSet &links, ReferralLinkRecord &link) {
+    int names = 0;
+    do {
+        PatientRecord patient{};
+        if (files.ReadPatient(link.patientId.get(), patient)) {
+            char name[128];
+            std::snprintf(name, sizeof name, "%s,%s %s", patient.lastName.str().c_str(),
+                          patient.firstName.str().c_str(), patient.middleInitial.str().c_str());
+            AppendQuotedField(run.line, name);
+        } else {
+            AppendQuotedField(run.line, "");
+        }
+    } while (++names < kReferralNameColumns && links.Next(link));
+    for (; names < kReferralNameColumns; ++names) AppendQuotedField(run.line, "");
+}
+
+/* The practice's own name, read once for the walk; empty when it cannot be read. */
+std::string PracticeName(const QueryRun &run) {
+    const RecordKey key = PracticeKey();
+    PracticeRecord practice{};
+    if (DB_ReadByKeyOpened(run.owner, 0, kProviderDescriptor, kProviderIndex, key.data(), key.length, practice,
+                           nullptr) != 0)
+        return std::string();
+    return practice.practiceName.str();
+}
+
+/* The source's line, when it has links and passes the criteria. */
+void ExamineSource(QueryRun &run, const ReferralFiles &files, ReferralSourceRecord &source, int16_t readMode,
+                   const std::string *practiceName) {
+    run.line.clear();
+    if (run.criteria.skipNonPersons != 0 && source.nonPersonFlag != 0) return;
+    const RecordKey key = IdKey(source.sourceId.get());
+    ReferralLinkRecord link{};
+    RecordSet links(files.Links(), kLinksBySourceIndex, key.data(), key.length, link);
+    if (!links.Started()) return;
+    if (!PassesReferredBySource(run.owner, run.criteria, source, link.referralDate.get())) return;
+
+    for (int i = 0; i < 3; ++i) AppendQuotedField(run.line, "");
+    REFDIR_REFERRAL_DATA data{};
+    ReferralSourceRecord stored{};  // the library reads the source as stored; the walk keeps its own copy
+    ReadReferralDataRec(source.sourceId.get(), readMode, &stored, &data);
+    AppendSourceFields(run, source, data);
+    if (practiceName) AppendQuotedField(run.line, *practiceName);
+    AppendReferredPatients(run, files, links, link);
+    if (WriteMergeLine(run.file, run.line)) ++run.written;
+}
+
+}  // namespace
+
+bool ReferralSourceWalk(QueryRun &run) {
+    ReferralFiles files;
+    if (!files.Ready()) return false;
+    uint8_t kind = 0;
+    int16_t readMode = 0;
+    switch (ReferredBySearchKind(run.criteria)) {
+    case kReferredByOther: kind = kReferralSourceOther; readMode = REFDIR_READ_OTHER; break;
+    case kReferredByPatient: kind = kReferralSourcePatient; readMode = REFDIR_READ_PATIENT; break;
+    default: return false;
+    }
+    const bool practiceSelected = IsFieldSelected(run.criteria, kPracticeNameField);
+    const std::string practiceName = practiceSelected ? PracticeName(run) : std::string();
+
+    ReferralSourceRecord source{};
+    RecordSet sources(files.Sources(), kSourcesByKindIndex, &kind, 1, source);
+    if (!sources.Started()) return false;
+    do {
+        ++run.examined;
+        ShowRunCounts(run);
+        ExamineSource(run, files, source, readMode, practiceSelected ? &practiceName : nullptr);
+    } while (sources.Next(source));
+    return run.written > 0;
+}
