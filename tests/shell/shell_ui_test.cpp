@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tlvdb32.h"
@@ -176,6 +177,44 @@ bool WaitUntilSteady(Condition condition, DWORD steadyMs = 1000, DWORD timeoutMs
         timeoutMs);
 }
 
+// A top-level window of class "Rpt", as the suite's report module shows one, owned by a thread
+// of its own that answers its messages while the test waits.
+class ReportWindow {
+public:
+    explicit ReportWindow(RECT place) {
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = std::thread([this, place, ready] {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = DefWindowProcW;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = L"Rpt";
+            RegisterClassW(&windowClass);
+            window_ = CreateWindowW(L"Rpt", L"Report", WS_OVERLAPPEDWINDOW, place.left, place.top,
+                                    place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+            ShowWindow(window_, SW_SHOWNOACTIVATE);
+            threadId_ = GetCurrentThreadId();
+            SetEvent(ready);
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+            DestroyWindow(window_);
+            UnregisterClassW(L"Rpt", GetModuleHandleW(nullptr));
+        });
+        WaitForSingleObject(ready, 5000);
+        CloseHandle(ready);
+    }
+    ~ReportWindow() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    HWND Window() const { return window_; }
+
+private:
+    std::thread thread_;
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+};
+
 HWND WaitForFixture(const Process &fixture) {
     WindowQuery query;
     query.className = L"#32770";
@@ -206,6 +245,24 @@ TEST_F(LettersProgram, MenuShowsTheCategoryButtonsAndExitEndsTheProgram) {
     for (int button = 555; button <= 561; ++button) {
         EXPECT_EQ(ClickButtonAndWait(menu, button, kDefaultTimeoutMs), PressResult::Finished) << button;
     }
+    ASSERT_TRUE(ClickButton(menu, kExit));
+    EXPECT_TRUE(EndsWithCode(letters, 0));
+}
+
+TEST_F(LettersProgram, MenuOpensByTheReportWindowWhenOneIsShown) {
+    ReportWindow report({60, 50, 700, 600});
+    ASSERT_NE(report.Window(), nullptr);
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+    RECT reportRect, menuRect;
+    GetWindowRect(report.Window(), &reportRect);
+    GetWindowRect(menu, &menuRect);
+    // Placed at the report's corner (a little inside it), not in the middle of the screen.
+    EXPECT_GE(menuRect.left, reportRect.left);
+    EXPECT_GE(menuRect.top, reportRect.top);
+    EXPECT_LE(menuRect.left, reportRect.left + 40);
+    EXPECT_LE(menuRect.top, reportRect.top + 40);
     ASSERT_TRUE(ClickButton(menu, kExit));
     EXPECT_TRUE(EndsWithCode(letters, 0));
 }
