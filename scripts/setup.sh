@@ -11,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   build-essential cmake ninja-build pkg-config
   mingw-w64 g++-mingw-w64-i686 gcc-mingw-w64-i686
-  wine wine32:i386 wine64 xvfb x11-utils imagemagick xdotool
+  wine wine32:i386 wine64 fonts-wine xvfb x11-utils imagemagick xdotool
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   tcl dpkg-dev
 )
