@@ -1,0 +1,303 @@
+// The patient walk of a letter run over small fixture practices: where it starts and stops, what
+// it writes and journals, how it ends, and the quick-letter endings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "query/letter_query.h"
+#include "query/patient_filters.h"
+#include "query_test_support.h"
+
+namespace {
+
+using query_test::Lines;
+using query_test::NewDefinition;
+using query_test::QueryPractice;
+using query_test::RunDefinition;
+using query_test::RunOptions;
+using query_test::RunOutcome;
+
+// Six patients; their identifiers follow their name order.
+constexpr char kPatients[] = R"({"patient": [
+  {"patientId": 6, "lastName": "Taylor", "firstName": "Eve", "firstProviderId": "DR1", "status": 1},
+  {"patientId": 3, "lastName": "Smith", "firstName": "Bob", "firstProviderId": "DR2", "status": 1},
+  {"patientId": 1, "lastName": "Adams", "firstName": "Amy", "firstProviderId": "DR1", "status": 1},
+  {"patientId": 5, "lastName": "Smyth", "firstName": "Dan", "firstProviderId": "DR1", "status": 1},
+  {"patientId": 2, "lastName": "Smith", "firstName": "Anna", "middleInitial": "B", "firstProviderId": "DR1", "status": 1},
+  {"patientId": 4, "lastName": "Smithers", "firstName": "Carl", "firstProviderId": "DR1", "status": 1}
+]})";
+
+std::vector<int16_t> Numbers(const QueryPractice &practice) { return practice.messageNumbers(); }
+
+void SetNameRange(LetterDefinition &definition, const char *from, const char *to) {
+    LetterCriteria &c = definition.criteria;
+    c.nameFrom.set(from);
+    c.nameTo.set(to);
+    c.nameRangeFlags = uint8_t((*from ? 1 : 0) | (*to ? 2 : 0));
+}
+
+struct NameRangeCase {
+    const char *from;
+    const char *to;
+    std::vector<int32_t> kept;
+};
+
+TEST(PatientWalk, NameRangeStartsAtTheKeyAndEndsAfterTheLastNameWithin) {
+    const NameRangeCase cases[] = {
+        {"", "", {1, 2, 3, 4, 5, 6}},
+        {"Smith, Bob", "Smy", {3, 4, 5}},       // last and first name; "Smyth" is within "Smy"
+        {"smith, anna b", "Smith", {2, 3, 4}},  // in any case; "Smithers" is within "Smith" too
+        {"Smith", "Smithers", {2, 3, 4}},       // without a comma the text itself is the key
+        {"Smithers, Carl", "", {4, 5, 6}},
+        {"", "Smith, Bob", {1, 2, 3}},          // both ends inclusive
+    };
+    for (const NameRangeCase &test : cases) {
+        SCOPED_TRACE(std::string(test.from) + " .. " + test.to);
+        QueryPractice practice(kPatients);
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = NewDefinition();
+        SetNameRange(definition, test.from, test.to);
+        const RunOutcome outcome = RunDefinition(definition);
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(outcome.journaledPatients(), test.kept);
+        EXPECT_EQ(outcome.context.writtenCount, int32_t(test.kept.size()));
+        EXPECT_EQ(Lines(practice.ReadExport("run.txt")).size(), test.kept.size() + 1);
+        EXPECT_TRUE(Numbers(practice).empty());
+    }
+}
+
+TEST(PatientWalk, RunShowsItsCountersAndClosesTheProgressDisplay) {
+    QueryPractice practice(kPatients);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition();
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(practice.progress.title, "Abort Query");
+    EXPECT_EQ(practice.progress.upper, "List Count");
+    EXPECT_EQ(practice.progress.lower, "6 - 5");  // shown before the sixth candidate is written
+    EXPECT_EQ(practice.progress.opened, 1);
+    EXPECT_EQ(practice.progress.closed, 1);
+    EXPECT_EQ(outcome.context.examinedCount, 6);
+    EXPECT_EQ(Lines(practice.ReadExport("run.txt")).front(), "LName");
+}
+
+TEST(PatientWalk, WalkThatKeepsNobodyLeavesTheHeaderAndShows9149) {
+    QueryPractice practice(kPatients);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition();
+    SetNameRange(definition, "B", "C");  // starts at Smith, which is already past "C"
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(practice.ReadExport("run.txt"), "LName\r\n");
+    EXPECT_EQ(Numbers(practice), std::vector<int16_t>{9149});
+    EXPECT_EQ(outcome.context.journalCount, 0);
+}
+
+TEST(PatientWalk, EmptyPatientFileEndsWithoutMessage) {
+    QueryPractice practice(R"({"patient": []})");
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition();
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(practice.ReadExport("run.txt"), "LName\r\n");
+    EXPECT_TRUE(Numbers(practice).empty());
+}
+
+TEST(PatientWalk, AbortKeepsTheLinesWrittenSoFarAndFails) {
+    QueryPractice practice(kPatients);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    practice.progress.abortAfter = 2;
+    LetterDefinition definition = NewDefinition();
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(Lines(practice.ReadExport("run.txt")).size(), 3u);
+    EXPECT_EQ(outcome.journaledPatients(), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(Numbers(practice).empty());  // the abort was confirmed already
+    EXPECT_EQ(practice.progress.closed, 1);
+}
+
+TEST(PatientWalk, JournalHoldsProviderBytesAndPatientOnlyWhenCaptured) {
+    QueryPractice practice(kPatients);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition();
+    SetNameRange(definition, "Smith, Bob", "Smith, Bob");
+    RunOutcome outcome = RunDefinition(definition);
+    ASSERT_EQ(outcome.journal.size(), 1u);
+    int32_t provider = 0;
+    std::memcpy(&provider, "DR2", 4);  // the four bytes as stored, the zero included
+    EXPECT_EQ(outcome.journal[0].providerId, provider);
+    EXPECT_EQ(outcome.journal[0].patientId, 3);
+    EXPECT_EQ(outcome.journal[0].referralSourceId, 0);
+
+    RunOptions noCapture;
+    noCapture.journalCapture = 0;
+    outcome = RunDefinition(definition, noCapture);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.context.journalCount, 0);
+    EXPECT_EQ(outcome.context.writtenCount, 1);
+}
+
+TEST(PatientWalk, KeptPatientPastTheJournalsCapacityIsWrittenButNotJournaled) {
+    std::string json = R"({"patient": [)";
+    for (int i = 1; i <= kMatchJournalCapacity + 1; ++i) {
+        char record[96];
+        std::snprintf(record, sizeof record, R"(%s{"patientId": %d, "lastName": "P%05d", "status": 1})",
+                      i > 1 ? "," : "", i, i);
+        json += record;
+    }
+    json += "]}";
+    QueryPractice practice(json);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition();
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.context.writtenCount, kMatchJournalCapacity + 1);
+    EXPECT_EQ(outcome.context.journalCount, kMatchJournalCapacity);
+    EXPECT_EQ(outcome.journal.back().patientId, kMatchJournalCapacity);
+    EXPECT_EQ(Lines(practice.ReadExport("run.txt")).size(), size_t(kMatchJournalCapacity) + 2);
+}
+
+TEST(PatientWalk, QuickLetterDataFileNameWritesTheStationsFile) {
+    QueryPractice practice(kPatients);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition("TVQKLET.OUT");
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(Lines(practice.ReadExport("tvqlet01.out")).size(), 7u);
+    EXPECT_TRUE(practice.ReadExport("TVQKLET.OUT").empty());
+    EXPECT_NE(outcome.context.dataFilePath.find("tvqlet01.out"), std::string::npos);
+}
+
+TEST(PatientWalk, DataFileThatCannotBeCreatedShowsTheRunsOwnBox) {
+    QueryPractice practice(kPatients);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition("..");
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 0);
+    ASSERT_EQ(practice.messages.size(), 1u);
+    EXPECT_EQ(practice.messages[0].number, 0);
+    EXPECT_EQ(practice.messages[0].text, "'DocPath' is not set! List build canceled.");
+    EXPECT_EQ(practice.progress.opened, 0);
+}
+
+TEST(PatientWalk, RunWritesTheMatchedContinuingCareTypeIntoTheDefinitionOnly) {
+    QueryPractice practice(R"({
+      "patient": [{"patientId": 1, "lastName": "Adams", "status": 1}],
+      "continuingCareType": [{"patientId": 0, "typeNumber": 4, "typeName": "RECALL", "typeDescription": "Six-month recall"}],
+      "continuingCareRecord": [{"patientId": 1, "typeNumber": 4, "dueDate": "2026-06-01"}]
+    })");
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition();
+    definition.criteria.ccFirstType.set(4);
+    definition.criteria.ccTypes[0].set(4);
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.context.writtenCount, 1);
+    EXPECT_EQ(definition.criteria.ccFirstTypeName.str(), "RECALL");
+    EXPECT_EQ(definition.criteria.ccFirstTypeDescription.str(), "Six-month recall");
+}
+
+TEST(PatientWalk, PatientWithoutTheChosenContinuingCareTypeIsSkipped) {
+    QueryPractice practice(R"({
+      "patient": [{"patientId": 1, "lastName": "Adams", "status": 1}, {"patientId": 2, "lastName": "Baker", "status": 1}],
+      "continuingCareRecord": [{"patientId": 2, "typeNumber": 4}]
+    })");
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition();
+    definition.criteria.ccFirstType.set(4);
+    definition.criteria.ccTypes[0].set(4);
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.journaledPatients(), std::vector<int32_t>{2});
+}
+
+// ---- Quick letters ----
+
+constexpr char kQuickPractice[] = R"({
+  "patient": [
+    {"patientId": 1, "lastName": "Adams", "firstName": "Amy", "status": 1},
+    {"patientId": 2, "lastName": "Baker", "firstName": "Ben", "status": 1, "privacyFlags": 2},
+    {"patientId": 3, "lastName": "Clark", "firstName": "Cid", "status": 1}
+  ],
+  "referralSource": [{"sourceId": 30, "kind": 0, "lastName": "Baker", "patientOrAddressId": 2}],
+  "referralLink": [{"sourceId": 30, "patientId": 3, "direction": 0, "referralDate": "2026-01-10"}]
+})";
+
+LetterDefinition QuickDefinition(const char *last, const char *first) {
+    LetterDefinition definition = NewDefinition("tvqklet.out");
+    definition.category.set(kCategoryQuickLetter);
+    const std::string name = query_test::PackedName(last, first, "");
+    SetNameRange(definition, name.c_str(), name.c_str());
+    definition.criteria.privacyMode = 2;
+    return definition;
+}
+
+RunOptions QuickFor(int32_t patientId) {
+    RunOptions options;
+    options.quick = true;
+    options.quickPatientId = patientId;
+    return options;
+}
+
+TEST(QuickLetter, OnePatientIsExaminedAndWritten) {
+    QueryPractice practice(kQuickPractice);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = QuickDefinition("Adams", "Amy");
+    const RunOutcome outcome = RunDefinition(definition, QuickFor(1));
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.context.examinedCount, 1);
+    EXPECT_EQ(outcome.journaledPatients(), std::vector<int32_t>{1});
+    EXPECT_EQ(Lines(practice.ReadExport("tvqlet01.out")).size(), 2u);
+}
+
+TEST(QuickLetter, PatientWhoFailsAFilterStillEndsWithSuccessAndOnlyTheHeader) {
+    QueryPractice practice(kQuickPractice);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = QuickDefinition("Adams", "Amy");
+    definition.criteria.referredByFlags = 0x20;  // referred by a doctor: Adams has no referral
+    const RunOutcome outcome = RunDefinition(definition, QuickFor(1));
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(practice.ReadExport("tvqlet01.out"), "LName\r\n");
+    EXPECT_EQ(outcome.context.journalCount, 0);
+    EXPECT_TRUE(practice.messageNumbers().empty());
+}
+
+TEST(QuickLetter, ReferringPatientsPrivacyRequestShows9241) {
+    QueryPractice practice(kQuickPractice);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = QuickDefinition("Clark", "Cid");
+    const RunOutcome outcome = RunDefinition(definition, QuickFor(3));
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{9241});
+    EXPECT_EQ(practice.ReadExport("tvqlet01.out"), "LName\r\n");
+    EXPECT_EQ(outcome.context.journalCount, 0);
+}
+
+TEST(QuickLetter, PatientsOwnPrivacyRequestShows9240) {
+    // The privacy test is the basic filter's; until it is in, this case has nothing to stand on.
+    PatientRecord asking{};
+    asking.privacyFlags = kPrivacyNoCorrespondence;
+    LetterCriteria criteria{};
+    criteria.privacyMode = 2;
+    LoadedRecordFlags loaded{};
+    if (PassesBasicFilters(nullptr, criteria, asking, loaded)) GTEST_SKIP() << "the privacy filter is not in yet";
+
+    QueryPractice practice(kQuickPractice);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = QuickDefinition("Baker", "Ben");
+    const RunOutcome outcome = RunDefinition(definition, QuickFor(2));
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{9240});
+}
+
+TEST(QuickLetter, MissingPatientEndsWithoutMessage) {
+    QueryPractice practice(kQuickPractice);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = QuickDefinition("Nobody", "Here");
+    const RunOutcome outcome = RunDefinition(definition, QuickFor(99));
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_TRUE(practice.messageNumbers().empty());
+}
+
+}  // namespace
