@@ -108,8 +108,10 @@ private:
             provider.firstName.set(person.first);
             provider.middleInitial.set(person.middle);
             provider.title.set(person.title);
+            provider.feeScheduleNumber.set(person.feeSchedule);
             provider.inactiveFlag = person.inactive ? 1 : 0;
             writer_.add(kProviderFile, provider);
+            (person.inactive ? retired_ : person.hygienist ? hygienists_ : dentists_).push_back(StoredProviderId(person.id));
         }
     }
 
@@ -262,6 +264,11 @@ private:
         }
     }
 
+    template <typename T>
+    const T &pickFrom(const std::vector<T> &items) {
+        return items[size_t(random_.below(int32_t(items.size())))];
+    }
+
     /* ---- Places and phones ---- */
 
     int32_t pickPlace() {
@@ -345,15 +352,15 @@ private:
 
     void addCoverage(Family &family) {
         if (random_.percent(66)) {
-            family.dentalPlan = dentalPlans_[size_t(random_.below(int32_t(dentalPlans_.size())))];
+            family.dentalPlan = pickFrom(dentalPlans_);
             family.dentalCoverage = addCoverageRecord(family.dentalPlan);
             if (random_.percent(14)) {
-                family.secondDentalPlan = dentalPlans_[size_t(random_.below(int32_t(dentalPlans_.size())))];
+                family.secondDentalPlan = pickFrom(dentalPlans_);
                 family.secondDentalCoverage = addCoverageRecord(family.secondDentalPlan);
             }
         }
         if (random_.percent(40))
-            family.medicalCoverage = addCoverageRecord(medicalPlans_[size_t(random_.below(int32_t(medicalPlans_.size())))]);
+            family.medicalCoverage = addCoverageRecord(pickFrom(medicalPlans_));
         family.employerId = random_.percent(70) ? random_.between(1, CountOf(kEmployers)) : 0;
     }
 
@@ -419,8 +426,8 @@ private:
         const int area = random_.below(100), group = random_.between(70, 99), serial = random_.below(10000);
         std::snprintf(ssn, sizeof ssn, "9%02d%02d%04d", area, group, serial);
         if (adult || random_.percent(40)) p.socialSecurityNumber.set(ssn);
-        p.firstProviderId.set(StoredProviderId(kProviders[random_.percent(4) ? 5 : random_.below(3)].id));
-        if (random_.percent(60)) p.secondProviderId.set(StoredProviderId(kProviders[3 + random_.below(2)].id));
+        p.firstProviderId.set(random_.percent(4) ? pickFrom(retired_) : pickFrom(dentists_));
+        if (random_.percent(60)) p.secondProviderId.set(pickFrom(hygienists_));
         if (adult && family.employerId && (guarantor || random_.percent(50))) {
             p.employerId.set(family.employerId);
             p.workPhone.set(kEmployers[family.employerId - 1].phone);
@@ -553,14 +560,14 @@ private:
         const int32_t firstVisit = p.firstVisitDate.get();
         if (firstVisit && random_.percent(30)) {
             const bool byPatient = !referrers_.empty() && random_.percent(60);
-            const int32_t source = byPatient ? sourceOfPatient(referrers_[size_t(random_.below(int32_t(referrers_.size())))])
-                                             : otherSources_[size_t(random_.below(int32_t(otherSources_.size())))];
+            const int32_t source = byPatient ? sourceOfPatient(pickFrom(referrers_))
+                                             : pickFrom(otherSources_);
             addLink(source, person.patientId, kReferredBy, firstVisit);
             p.lastReferralSourceId.set(source);
             p.referredByIndicator.set(1);
         }
         if (p.status == 1 && random_.percent(adult ? 8 : 4)) {
-            const int32_t specialist = specialists_[size_t(random_.below(int32_t(specialists_.size())))];
+            const int32_t specialist = pickFrom(specialists_);
             addLink(specialist, person.patientId, kReferredTo, today_ - random_.between(1, 400));
             p.referredToIndicator.set(1);
         }
@@ -638,7 +645,7 @@ private:
             a.appointmentDate.set(today_ + random_.between(i % 10 == 0 ? -20 : 1, 60));
             a.startHour = uint8_t(random_.between(8, 16));
             a.startMinute = uint8_t(30 * random_.below(2));
-            a.providerId.set(StoredProviderId(kProviders[random_.below(3)].id));
+            a.providerId.set(pickFrom(dentists_));
             a.reason.set(random_.pick(kNewPatientReasons));
             a.addressId.set(addAddress(streetLine(), "", place, homePhone));
             writer_.add(kAppointmentFile, a);
@@ -689,7 +696,7 @@ private:
         entry.kind = kind;
         entry.ownerId.set(patientId);
         entry.entryDate.set(date);
-        const int32_t number = numbers[size_t(random_.below(int32_t(numbers.size())))];
+        const int32_t number = pickFrom(numbers);
         entry.procedureNumber.set(number);
         for (int32_t lab : labFeeProcedures_)
             if (lab == number) {
@@ -907,6 +914,7 @@ private:
     std::vector<int32_t> labFeeProcedures_;
     std::vector<int32_t> dentalPlans_, medicalPlans_;
     std::vector<int32_t> otherSources_, specialists_;
+    std::vector<std::string> dentists_, hygienists_, retired_;  // provider identifiers as patients store them
     std::vector<Person> referrers_;
     std::unordered_map<int32_t, int32_t> patientSources_;  // referring patient -> source (looked up only)
 };

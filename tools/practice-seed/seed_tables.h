@@ -175,16 +175,17 @@ struct ProviderPerson {
     const char *first;
     const char *middle;
     const char *title;
+    int16_t feeSchedule;  // as stored: the schedule a patient of the provider gets is this plus 1
     bool hygienist;
     bool inactive;
 };
 inline constexpr ProviderPerson kProviders[] = {
-    {"DRS ", "Mitchell", "Sarah", "A", "DDS", false, false},
-    {"DRK ", "Okafor", "Kevin", "", "DDS", false, false},
-    {"DRL ", "Park", "Lena", "J", "DMD", false, false},
-    {"HYG1", "Lopez", "Maria", "", "RDH", true, false},
-    {"HYG2", "Becker", "Tom", "R", "RDH", true, false},
-    {"DRO ", "Grant", "Oliver", "W", "DDS", false, true},
+    {"DRS ", "Mitchell", "Sarah", "A", "DDS", 0, false, false},
+    {"DRK ", "Okafor", "Kevin", "", "DDS", 1, false, false},
+    {"DRL ", "Park", "Lena", "J", "DMD", 0, false, false},
+    {"HYG1", "Lopez", "Maria", "", "RDH", 0, true, false},
+    {"HYG2", "Becker", "Tom", "R", "RDH", 0, true, false},
+    {"DRO ", "Grant", "Oliver", "W", "DDS", 4, false, true},
 };
 
 inline constexpr const char *kFeeSchedules[] = {"UCR", "PPO-A", "PPO-B", "MEDCAID", "SENIOR", "STAFF"};

@@ -29,8 +29,9 @@ int32_t GetInt32(const uint8_t *at) {
 
 std::string Place(const JsonValue &value) { return JsonPlace(value) + ": "; }
 
-/* Checks that only the database's own records can decide a numbered record's identifier. */
-bool TakeGivenIdentifier(const RecordType &type, const JsonValue &value, FixtureRecord &out,
+/* The identifier a record of a numbering file names: 0 (the database's next one) or one the
+ * counter can be moved to. */
+bool TakeGivenIdentifier(const JsonValue &value, FixtureRecord &out,
                          const std::string &where, std::string &error) {
     const int32_t id = GetInt32(out.bytes.data() + kIdentifierOffset);
     if (id < 0 || id > kMaxGivenIdentifier) {
@@ -131,7 +132,7 @@ bool BuildRecord(const RecordType &type, const JsonValue &object, int32_t index,
         if (IsProviderId(type, *field)) PadProviderId(*field, out);
         if (IsNote(type) && field->offset == kNoteTextOffset) textStartNamed = true;
         if (IdentifierFromDatabase(type) && field->offset == kIdentifierOffset &&
-            !TakeGivenIdentifier(type, member.value, out, where, error))
+            !TakeGivenIdentifier(member.value, out, where, error))
             return false;
     }
     if (noteText != nullptr) {
