@@ -1,0 +1,179 @@
+// letters-batch as a user runs it: the built program beside this test, its output, its exit
+// status and what it leaves in the export folder and the journal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "db/records.h"
+#include "letters/letter_definition_record.h"
+#include "practice_fixture.h"
+#include "tlvdb32.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ProgramFolder() {
+#if defined(_WIN32)
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+#else
+    char path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) path[length] = '\0';
+#endif
+    return fs::path(path).parent_path().string();
+}
+
+std::string ReadText(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Two letters: a Misc letter for every patient, and one whose name range keeps nobody.
+constexpr char kPractice[] = R"({
+  "patient": [
+    {"patientId": 1, "lastName": "Adams", "firstName": "Amy", "firstProviderId": "DR1", "status": 1},
+    {"patientId": 2, "lastName": "Baker", "firstName": "Ben", "firstProviderId": "DR2", "status": 1}
+  ],
+  "letterDefinition": [
+    {"letterId": 5, "category": 7, "headerLetterName": "Office News", "criteria.letterName": "Office News",
+     "criteria.dataFileName": "news.out", "criteria.templateName": "news.rtf", "criteria.dataFieldsA": [1]},
+    {"letterId": 6, "category": 7, "headerLetterName": "Nobody", "criteria.letterName": "Nobody",
+     "criteria.dataFileName": "nobody.out", "criteria.templateName": "none.rtf",
+     "criteria.nameFrom": "B", "criteria.nameTo": "A", "criteria.nameRangeFlags": 3}
+  ]
+})";
+
+class BatchTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fixture::FixtureResult made = fixture::MakePracticeFromFixture(folder_.path(), kPractice);
+        ASSERT_TRUE(made.ok) << made.message;
+        exportFolder_ = folder_.file("export");
+        fs::create_directories(exportFolder_);
+    }
+
+    ToolRun Tool(const std::string &arguments) {
+        const std::string out = folder_.file("out.txt"), err = folder_.file("err.txt");
+        const fs::path program = fs::path(ProgramFolder()) / "letters-batch";
+        std::string command = "\"" + program.string() + "\" " + arguments + " > \"" + out + "\" 2> \"" + err + "\"";
+#if defined(_WIN32)
+        command = "\"" + command + "\"";  // cmd /c takes the outer quotes off
+#endif
+        ToolRun run;
+        const int status = std::system(command.c_str());
+#if defined(_WIN32)
+        run.status = status;
+#else
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+        run.out = ReadText(out);
+        run.err = ReadText(err);
+        return run;
+    }
+
+    std::string Data() const { return "--data \"" + folder_.path() + "\""; }
+    std::string Export() const { return "--export \"" + exportFolder_ + "\""; }
+
+    int32_t JournalEntries() {
+        TDB_HANDLE session = TDB_StartSession(1);
+        TDB_HANDLE file = session ? TDB_OpenFile(session, kJournalFile) : 0;
+        int32_t count = 0;
+        JournalEntryRecord entry{};
+        for (int16_t found = file ? TDB_FirstRecEx(file, 150, &entry, sizeof entry) : 0; found;
+             found = TDB_NextRecEx(file, 150, &entry, sizeof entry))
+            ++count;
+        if (file) TDB_CloseFile(file);
+        if (session) TDB_EndSession(session);
+        return count;
+    }
+
+    fixture::ScratchFolder folder_;
+    std::string exportFolder_;
+};
+
+TEST_F(BatchTool, SuccessfulRunPrintsTheFileAndCountsAndExitsWith0) {
+    const ToolRun run = Tool(Data() + " --letter 5 " + Export());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const fs::path file = fs::path(exportFolder_) / "news.out";
+    EXPECT_NE(run.out.find("data file: " + file.string() + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("examined: 2\nwritten: 2\n"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadText(file).substr(0, 7), "LName\r\n");
+    EXPECT_EQ(JournalEntries(), 0);
+}
+
+TEST_F(BatchTool, JournalIsWrittenAfterASuccessfulRun) {
+    const ToolRun run = Tool(Data() + " --category 7 --name \"office news\" --journal " + Export());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("journal entries: 2\n"), std::string::npos) << run.out;
+    EXPECT_EQ(JournalEntries(), 2);
+}
+
+TEST_F(BatchTool, QuickLetterModeExaminesThatPatientOnly) {
+    const ToolRun run = Tool(Data() + " --letter 5 --patient 2 --journal " + Export());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("examined: 1\nwritten: 1\n"), std::string::npos) << run.out;
+    EXPECT_EQ(JournalEntries(), 1);
+}
+
+TEST_F(BatchTool, RunThatWritesNothingShowsItsMessageAndExitsWith1) {
+    const ToolRun run = Tool(Data() + " --letter 6 --journal " + Export());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("message 9149: "), std::string::npos) << run.err;
+    EXPECT_EQ(JournalEntries(), 0);
+}
+
+TEST_F(BatchTool, ListShowsEveryDefinition) {
+    const ToolRun run = Tool(Data() + " --list");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "5\t7\tOffice News\tnews.out\tnews.rtf\n6\t7\tNobody\tnobody.out\tnone.rtf\n");
+}
+
+TEST_F(BatchTool, MergeIsNotAvailableYet) {
+    const ToolRun run = Tool(Data() + " --letter 5 --merge --journal " + Export());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("merging is not available yet"), std::string::npos) << run.err;
+    EXPECT_EQ(JournalEntries(), 0);
+}
+
+TEST_F(BatchTool, WrongUseAndMissingThingsExitWith2) {
+    const std::string cases[] = {
+        "",
+        "--letter 5",
+        Data(),
+        Data() + " --letter five",
+        Data() + " --letter 5 --list",
+        Data() + " --category 7",
+        Data() + " --letter 5 --frobnicate",
+        Data() + " --letter 99",
+        Data() + " --letter 5 --patient 77",
+        "--data \"" + folder_.file("missing") + "\" --list",
+    };
+    for (const std::string &arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = Tool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("letters-batch: "), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace

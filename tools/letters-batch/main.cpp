@@ -1,0 +1,289 @@
+// letters-batch: runs a stored letter definition without a screen. The same run as the letter
+// screens' Create Data File, with a console progress line instead of the progress window, and
+// the journal entries written afterwards when asked for.
+//
+//   letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID] [--merge]
+//   letters-batch --data DB --category N --name TEXT [...]
+//   letters-batch --data DB --list
+//
+// Exit status: 0 the run succeeded, 1 it did not (the messages say why), 2 wrong use or a
+// database that cannot be opened.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/access_layer.h"
+#include "letters/journal.h"
+#include "letters/letter_definition_record.h"
+#include "query/letter_query.h"
+#include "query/progress.h"
+#include "query/progress_console.h"
+#include "query/referral_criteria.h"
+#include "tlv32.h"
+#include "tlvdb32.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#define IS_TERMINAL(stream) (_isatty(_fileno(stream)) != 0)
+#else
+#include <unistd.h>
+#define IS_TERMINAL(stream) (isatty(fileno(stream)) != 0)
+#endif
+
+namespace {
+
+enum ExitStatus { kRunSucceeded = 0, kRunFailed = 1, kWrongUse = 2 };
+
+constexpr int16_t kLetterIdIndex = 78;
+constexpr int16_t kLetterCategoryIndex = 80;
+constexpr int16_t kPatientIdIndex = 19;
+constexpr int16_t kPackedNameSize = 38;  // a packed name of at most 37 characters
+
+struct Options {
+    std::string data;
+    std::string exportFolder;
+    int32_t letterId = 0;
+    bool byName = false;
+    int32_t category = 0;
+    std::string name;
+    bool list = false;
+    bool journal = false;
+    int32_t patientId = 0;
+    bool merge = false;
+};
+
+int Usage(const char *problem) {
+    if (problem) std::fprintf(stderr, "letters-batch: %s\n", problem);
+    std::fprintf(stderr,
+                 "usage: letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID] [--merge]\n"
+                 "       letters-batch --data DB --category N --name TEXT [--export DIR] [--journal] [--patient ID] [--merge]\n"
+                 "       letters-batch --data DB --list\n");
+    return kWrongUse;
+}
+
+/* A whole decimal number that fits an int32 and is above 0. */
+bool ParsePositive(const char *text, int32_t &value) {
+    if (text == nullptr || *text == '\0') return false;
+    char *end = nullptr;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (*end != '\0' || parsed <= 0 || parsed > 0x7FFFFFFF) return false;
+    value = int32_t(parsed);
+    return true;
+}
+
+/* Fills options; a problem text when the arguments do not make one of the three forms. */
+const char *ParseArguments(int argc, char **argv, Options &options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto takes = [&](std::string &into) {
+            if (!value) return false;
+            into = value;
+            ++i;
+            return true;
+        };
+        auto takesNumber = [&](int32_t &into) {
+            if (!ParsePositive(value, into)) return false;
+            ++i;
+            return true;
+        };
+        if (argument == "--data") {
+            if (!takes(options.data)) return "--data needs the practice database folder";
+        } else if (argument == "--export") {
+            if (!takes(options.exportFolder) || options.exportFolder.empty()) return "--export needs a folder";
+        } else if (argument == "--letter") {
+            if (!takesNumber(options.letterId)) return "--letter needs a letter identifier";
+        } else if (argument == "--category") {
+            if (!takesNumber(options.category) || options.category > 0x7FFF) return "--category needs a category number";
+        } else if (argument == "--name") {
+            if (!takes(options.name) || options.name.empty()) return "--name needs the letter's name";
+            options.byName = true;
+        } else if (argument == "--patient") {
+            if (!takesNumber(options.patientId)) return "--patient needs a patient identifier";
+        } else if (argument == "--journal") {
+            options.journal = true;
+        } else if (argument == "--merge") {
+            options.merge = true;
+        } else if (argument == "--list") {
+            options.list = true;
+        } else {
+            return "unknown argument";
+        }
+    }
+    if (options.data.empty()) return "--data is missing";
+    const int forms = (options.list ? 1 : 0) + (options.letterId ? 1 : 0) + (options.byName || options.category ? 1 : 0);
+    if (forms != 1) return "give exactly one of --letter, --category with --name, or --list";
+    if ((options.byName || options.category) && !(options.byName && options.category))
+        return "--category and --name go together";
+    if (options.list && (options.journal || options.merge || options.patientId || !options.exportFolder.empty()))
+        return "--list takes no other options";
+    return nullptr;
+}
+
+/* Host messages go to stderr as "message NNNN: text"; a question is answered with Cancel, since
+ * nobody is there to answer it. */
+int16_t PrintMessage(int16_t number, const char *text, uint32_t style, void *) {
+    std::fprintf(stderr, "message %04d: %s\n", int(number), text ? text : "");
+    std::fflush(stderr);
+    return (style & 0xF) == TLV_MB_OK ? int16_t(TLV_ANSWER_OK) : int16_t(TLV_ANSWER_CANCEL);
+}
+
+/* Progress when nobody watches: nothing to show, no abort. */
+class SilentProgress : public ProgressDisplay {
+public:
+    int16_t Open(ProgressOwner, const char *, int16_t) override { return 1; }
+    void SetText(const char *, int16_t) override {}
+    int16_t Aborted() override { return 0; }
+    void Close(ProgressOwner) override {}
+};
+
+void SetEnvironment(const char *name, const std::string &value) {
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+/* The letter definitions file, open while the object lives. */
+class LetterFile {
+public:
+    LetterFile() : open_(DB_OpenFile(kLetterDefinitionDescriptor) != 0) {}
+    ~LetterFile() {
+        if (open_) DB_CloseFile(kLetterDefinitionDescriptor);
+    }
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_;
+};
+
+std::string ShownName(const LetterDefinition &definition) {
+    const std::string header = definition.headerLetterName.str();
+    return header.empty() ? definition.criteria.letterName.str() : header;
+}
+
+int ListDefinitions() {
+    LetterFile file;
+    if (!file.IsOpen()) return kRunFailed;
+    LetterDefinition definition{};
+    int16_t result = DBL_FirstRec(kLetterIdIndex, definition);
+    for (; result == 0; result = DBL_NextRec(kLetterIdIndex, definition)) {
+        std::printf("%d\t%d\t%s\t%s\t%s\n", int(definition.letterId.get()), int(definition.category.get()),
+                    ShownName(definition).c_str(), definition.criteria.dataFileName.str().c_str(),
+                    definition.criteria.templateName.str().c_str());
+    }
+    return result == TDB_ERR_NOT_FOUND ? kRunSucceeded : kRunFailed;
+}
+
+bool ReadDefinitionById(int32_t letterId, LetterDefinition &definition) {
+    const RecordKey key = IdKey(letterId);
+    return DB_ReadByKeyOpened(nullptr, 0, kLetterDefinitionDescriptor, kLetterIdIndex, key.data(), key.length,
+                              definition, nullptr) == 0;
+}
+
+/* The first definition of the category whose name is the given one (in any case). */
+bool ReadDefinitionByName(int32_t category, const std::string &name, LetterDefinition &definition) {
+    LetterFile file;
+    if (!file.IsOpen()) return false;
+    const RecordKey key = Int16Key(int16_t(category));
+    int16_t result = DBL_FirstInSet(kLetterCategoryIndex, key.data(), key.length, definition, key.length);
+    for (; result == 0; result = DBL_NextInSet(kLetterCategoryIndex, definition)) {
+        const std::string shown = ShownName(definition);
+        if (shown.size() == name.size() && CompareNoCase(shown.c_str(), name.c_str(), name.size()) == 0) return true;
+    }
+    return false;
+}
+
+/* Quick-letter mode: the patient's packed name as both ends of the name range, as the
+ * quick-letters screen sets it. */
+bool PrepareQuickLetter(int32_t patientId, LetterCriteria &criteria) {
+    const RecordKey key = IdKey(patientId);
+    PatientRecord patient{};
+    if (DB_ReadByKeyOpened(nullptr, 0, kPatientDescriptor, kPatientIdIndex, key.data(), key.length, patient,
+                           nullptr) != 0)
+        return false;
+    char packed[kPackedNameSize];
+    TLV_PackName(packed, patient.lastName.str().c_str(), patient.firstName.str().c_str(),
+                 patient.middleInitial.str().c_str(), kPackedNameSize);
+    criteria.nameFrom.set(packed);
+    criteria.nameTo.set(packed);
+    criteria.nameRangeFlags = 3;
+    criteria.employerRange.from.bytes[0] = '\0';
+    return true;
+}
+
+int RunDefinition(const Options &options, LetterDefinition &definition) {
+    std::vector<MatchJournalEntry> journal(options.journal ? size_t(kMatchJournalCapacity) : 0);
+    LetterRunContext context;
+    context.quickLetterMode = options.patientId != 0;
+    context.quickLetterPatientId = options.patientId;
+    context.journalCapture = options.journal ? 2 : 0;
+    context.matchJournal = options.journal ? journal.data() : nullptr;
+
+    std::unique_ptr<ProgressDisplay> progress;
+    if (IS_TERMINAL(stderr))
+        progress = std::make_unique<ConsoleProgress>(stderr);
+    else
+        progress = std::make_unique<SilentProgress>();
+    SetProgressDisplay(progress.get());
+    const int16_t result = RunLetterQuery(nullptr, nullptr, definition, context);
+    SetProgressDisplay(nullptr);
+
+    if (!context.dataFilePath.empty()) std::printf("data file: %s\n", context.dataFilePath.c_str());
+    std::printf("examined: %d\nwritten: %d\n", int(context.examinedCount), int(context.writtenCount));
+    if (result != 1) return kRunFailed;
+
+    if (options.merge) {
+        std::fprintf(stderr, "letters-batch: merging is not available yet\n");  // TEMPORARY until the Word merge is in
+        return kWrongUse;
+    }
+    if (options.journal) {
+        const int32_t added = WriteJournalEntries(definition, journal.data(), context.journalCount);
+        std::printf("journal entries: %d\n", int(added));
+        if (added != context.journalCount) return kRunFailed;
+    }
+    return kRunSucceeded;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options options;
+    if (const char *problem = ParseArguments(argc, argv, options)) return Usage(problem);
+
+    // The export folder is the host library's; the environment names it for this run only.
+    if (!options.exportFolder.empty()) SetEnvironment("TOLVANE_EXPORT", options.exportFolder);
+    TLV_SetMessageHook(PrintMessage, nullptr);
+
+    if (TDB_InitDataBase(options.data.c_str()) != TDB_INIT_READY) {
+        std::fprintf(stderr, "letters-batch: the practice database in %s cannot be opened: %s\n", options.data.c_str(),
+                     TDB_InitFailureText());
+        return kWrongUse;
+    }
+    if (DBL_StartSession() != 0) {
+        std::fprintf(stderr, "letters-batch: no database session could be started\n");
+        return kWrongUse;
+    }
+
+    int status = kRunSucceeded;
+    LetterDefinition definition{};
+    if (options.list) {
+        status = ListDefinitions();
+    } else if (options.letterId ? !ReadDefinitionById(options.letterId, definition)
+                                : !ReadDefinitionByName(options.category, options.name, definition)) {
+        std::fprintf(stderr, "letters-batch: there is no such letter definition\n");
+        status = kWrongUse;
+    } else if (options.patientId && !PrepareQuickLetter(options.patientId, definition.criteria)) {
+        std::fprintf(stderr, "letters-batch: there is no patient %d\n", int(options.patientId));
+        status = kWrongUse;
+    } else {
+        status = RunDefinition(options, definition);
+    }
+    std::fflush(stdout);
+    DBL_EndSession();
+    return status;
+}
