@@ -143,7 +143,7 @@ int16_t CreateDatabase(const char *location) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         int rc = sqlite3_open_v2(PathForSqlite(path).c_str(), &connection.db, flags, nullptr);
         if (rc == SQLITE_OK) {
-            const std::string sql = "BEGIN;" + SchemaSql() + "COMMIT;";
+            const std::string sql = "PRAGMA secure_delete = ON; BEGIN;" + SchemaSql() + "COMMIT;";
             rc = sqlite3_exec(connection.db, sql.c_str(), nullptr, nullptr, nullptr);
         }
         if (rc != SQLITE_OK) error = sqlite3_errstr(rc);

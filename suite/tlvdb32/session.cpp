@@ -119,6 +119,9 @@ int16_t Session::Open(const std::string &databasePath, const std::string &lockPa
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKiB);
     sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
+    /* Deleted and rewritten records leave no old bytes behind in the file, whatever options the
+     * platform's SQLite was compiled with; so both builds also write the same file bytes. */
+    sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
     /* Without the lock file the session still reads in modes 0 and 5; taking a lock answers 36. */
     lockFile_.Open(lockPath);
     return TDB_OK;
