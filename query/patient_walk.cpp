@@ -342,12 +342,16 @@ void NoteInJournal(QueryRun &run) {
 
 void ExamineCandidate(QueryRun &run) {
     NoteBlock note;  // released when the candidate is done
-    if (PassesFilters(run, note) && WriteCandidateLines(run) > 0) NoteInJournal(run);
+    privacySkipReason = kNoPrivacySkip;
+    if (PassesFilters(run, note) && WriteCandidateLines(run) > 0) {
+        privacySkipReason = kNoPrivacySkip;  // a letter went out: no privacy request stopped it
+        NoteInJournal(run);
+    }
     ClearLoadedRecordFlags(run.loaded);
 }
 
-/* The end of a quick letter's run after its patient: true success, false failure; continues
- * (nothing returned) only in the case the names differ. */
+/* The end of a quick letter's run after its patient; the walk goes on only when the name range
+ * is not the one patient's. */
 enum class QuickEnding { Success, Failure, GoOn };
 
 QuickEnding EndQuickLetter(const QueryRun &run) {

@@ -115,20 +115,18 @@ bool WithinDates(int32_t date, const ResolvedDateRange &range, bool checkFrom, b
     return true;
 }
 
-/* Whether a link's source qualifies for FindReferral. The criteria of a direction come first:
- * the patient's link indicators are set whenever a link exists, so letting them decide first
- * would let every linked patient through whatever the criteria say. */
+/* Whether a link's source qualifies for FindReferral: the direction's criteria when it has any,
+ * else the non-person rule (referred by) or any readable source (referred to). The patient's link
+ * indicators are not consulted here: they are set whenever a link exists, so letting them decide
+ * would let every linked patient through whatever the criteria and the non-person rule say. */
 bool Qualifies(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient, uint8_t direction,
                const ReferralLinkRecord &link, ReferralSourceRecord &source) {
     if (direction == kReferredBy) {
-        if (ReferredBySearchKind(criteria) != kNoReferredBySearch)
-            return !PassedOverAsNonPerson(criteria, source) &&
-                   PassesReferredBy(owner, criteria, source, patient, link.referralDate.get());
-        if (patient.referredByIndicator.get() != 0) return true;
-        return !PassedOverAsNonPerson(criteria, source);
+        if (PassedOverAsNonPerson(criteria, source)) return false;
+        return ReferredBySearchKind(criteria) == kNoReferredBySearch ||
+               PassesReferredBy(owner, criteria, source, patient, link.referralDate.get());
     }
-    if (criteria.referredToFlags != 0) return PassesReferredTo(owner, criteria, source, patient);
-    return true;
+    return criteria.referredToFlags == 0 || PassesReferredTo(owner, criteria, source, patient);
 }
 
 }  // namespace
@@ -192,6 +190,7 @@ bool VisitReferralLinks(int32_t patientId, uint8_t direction, bool newestFirst, 
 int16_t FindReferral(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                      uint8_t direction, ReferralSourceRecord &slot) {
     bool found = false;
+    const int16_t reasonBefore = privacySkipReason;
     VisitReferralLinks(patient.patientId.get(), direction, true,
                        [&](const ReferralLinkRecord &link, ReferralSourceRecord &source) {
                            if (!Qualifies(owner, criteria, patient, direction, link, source)) return true;
@@ -199,8 +198,13 @@ int16_t FindReferral(TLV_WINDOW owner, const LetterCriteria &criteria, const Pat
                            found = true;
                            return false;
                        });
-    if (!found) slot = ReferralSourceRecord{};
-    return found ? 1 : 0;
+    if (!found) {
+        slot = ReferralSourceRecord{};
+        return 0;
+    }
+    // A source refused for its referrer's privacy request did not decide when another qualified.
+    privacySkipReason = reasonBefore;
+    return 1;
 }
 
 int16_t PassesReferredBy(TLV_WINDOW owner, const LetterCriteria &criteria, ReferralSourceRecord &source,

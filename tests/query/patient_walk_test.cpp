@@ -218,10 +218,14 @@ constexpr char kQuickPractice[] = R"({
   "patient": [
     {"patientId": 1, "lastName": "Adams", "firstName": "Amy", "status": 1},
     {"patientId": 2, "lastName": "Baker", "firstName": "Ben", "status": 1, "privacyFlags": 2},
-    {"patientId": 3, "lastName": "Clark", "firstName": "Cid", "status": 1}
+    {"patientId": 3, "lastName": "Clark", "firstName": "Cid", "status": 1},
+    {"patientId": 4, "lastName": "Dunn", "firstName": "Dee", "status": 1}
   ],
-  "referralSource": [{"sourceId": 30, "kind": 0, "lastName": "Baker", "patientOrAddressId": 2}],
-  "referralLink": [{"sourceId": 30, "patientId": 3, "direction": 0, "referralDate": "2026-01-10"}]
+  "referralSource": [{"sourceId": 30, "kind": 0, "lastName": "Baker", "patientOrAddressId": 2},
+                     {"sourceId": 31, "kind": 0, "lastName": "Adams", "patientOrAddressId": 1}],
+  "referralLink": [{"sourceId": 30, "patientId": 3, "direction": 0, "referralDate": "2026-01-10"},
+                   {"sourceId": 31, "patientId": 4, "direction": 0, "referralDate": "2025-01-10"},
+                   {"sourceId": 30, "patientId": 4, "direction": 0, "referralDate": "2026-01-10"}]
 })";
 
 LetterDefinition QuickDefinition(const char *last, const char *first) {
@@ -272,6 +276,18 @@ TEST(QuickLetter, ReferringPatientsPrivacyRequestShows9241) {
     EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{9241});
     EXPECT_EQ(practice.ReadExport("tvqlet01.out"), "LName\r\n");
     EXPECT_EQ(outcome.context.journalCount, 0);
+}
+
+TEST(QuickLetter, ReferrerWhoAskedForNoMailDoesNotStopALetterThroughAnotherReferrer) {
+    QueryPractice practice(kQuickPractice);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = QuickDefinition("Dunn", "Dee");
+    definition.criteria.referredByFlags = 0x10;  // referred by a patient
+    const RunOutcome outcome = RunDefinition(definition, QuickFor(4));
+    EXPECT_EQ(outcome.result, 1);
+    ASSERT_EQ(outcome.journal.size(), 1u);
+    EXPECT_EQ(outcome.journal[0].referralSourceId, 31);
+    EXPECT_TRUE(practice.messageNumbers().empty());
 }
 
 TEST(QuickLetter, PatientsOwnPrivacyRequestShows9240) {
