@@ -2,6 +2,7 @@
 // status and what it leaves in the export folder and the journal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,13 @@ std::string ProgramFolder() {
 std::string ReadText(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the tool printed, with the line ends of a Windows console made plain.
+std::string ReadOutput(const fs::path &path) {
+    std::string text = ReadText(path);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
 }
 
 struct ToolRun {
@@ -86,8 +94,8 @@ protected:
 #else
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-        run.out = ReadText(out);
-        run.err = ReadText(err);
+        run.out = ReadOutput(out);
+        run.err = ReadOutput(err);
         return run;
     }
 
