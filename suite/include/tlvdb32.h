@@ -134,7 +134,9 @@ TDB_API int16_t TDB_AddRec(TDB_HANDLE file, void *record);
 TDB_API int16_t TDB_WriteRec(TDB_HANDLE file, const void *record);
 TDB_API int16_t TDB_DeleteCurRec(TDB_HANDLE file);
 
-/* Record locks and batches. */
+/* Record locks and batches. TDB_StartLocking and TDB_StopLocking bracket one transaction: the
+ * batch is written whole or not at all. When a write of the batch fails, the batch is taken back
+ * at once; its later writes and TDB_StopLocking answer that write's error. */
 TDB_API int16_t TDB_LKISAM(TDB_HANDLE session, int16_t mode);
 TDB_API int16_t TDB_GetLockMode(TDB_HANDLE session);
 TDB_API int16_t TDB_StartLocking(TDB_HANDLE session);

@@ -180,19 +180,25 @@ int16_t WriteLength(const OpenFile &file, const void *record, int32_t size, int3
     return TDB_OK;
 }
 
+/* A write that fails inside a batch takes the whole batch back (Session::FailBatch). */
+int16_t Written(OpenFile &file, int16_t error) {
+    if (error) file.session->FailBatch(error);
+    return error;
+}
+
 int16_t Add(TDB_HANDLE handle, void *record, int32_t size) {
     return OnFile(handle, [&](OpenFile &file) -> int16_t {
         int32_t length = 0;
-        if (int16_t error = WriteLength(file, record, size, &length)) return error;
-        return AddRecord(file, static_cast<uint8_t *>(record), length);
+        if (int16_t error = WriteLength(file, record, size, &length)) return Written(file, error);
+        return Written(file, AddRecord(file, static_cast<uint8_t *>(record), length));
     });
 }
 
 int16_t Rewrite(TDB_HANDLE handle, const void *record, int32_t size) {
     return OnFile(handle, [&](OpenFile &file) -> int16_t {
         int32_t length = 0;
-        if (int16_t error = WriteLength(file, record, size, &length)) return error;
-        return RewriteRecord(file, static_cast<const uint8_t *>(record), length);
+        if (int16_t error = WriteLength(file, record, size, &length)) return Written(file, error);
+        return Written(file, RewriteRecord(file, static_cast<const uint8_t *>(record), length));
     });
 }
 
@@ -481,7 +487,7 @@ int16_t TDB_WriteRecEx(TDB_HANDLE file, const void *record, int32_t recordSize) 
 int16_t TDB_WriteRec(TDB_HANDLE file, const void *record) { return Rewrite(file, record, -1); }
 
 int16_t TDB_DeleteCurRec(TDB_HANDLE file) {
-    return OnFile(file, [&](OpenFile &open) { return DeleteCurrentRecord(open); });
+    return OnFile(file, [&](OpenFile &open) { return Written(open, DeleteCurrentRecord(open)); });
 }
 
 /* ---- Record locks and batches ---- */

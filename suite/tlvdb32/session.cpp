@@ -198,6 +198,7 @@ void Session::EndRead() {
 }
 
 int16_t Session::BeginWrite() {
+    if (batch_ && batchError_) return batchError_;
     EndOtherReads(*this);
     ++view_;
     if (writeOpen_) {
@@ -230,9 +231,17 @@ int16_t Session::EndWrite(int16_t outcome) {
     return outcome ? outcome : error;
 }
 
+void Session::FailBatch(int16_t error) {
+    if (!batch_ || batchError_ || error == TDB_OK) return;
+    batchError_ = error;
+    FinishWrite(false);
+}
+
 int16_t Session::StopBatch() {
     batch_ = false;
-    return FinishWrite(true);
+    const int16_t failed = batchError_;
+    batchError_ = 0;
+    return failed ? failed : FinishWrite(true);
 }
 
 /* ---- Record locks ---- */

@@ -9,7 +9,9 @@
  * transaction start costs file-lock round trips, which is why reads do not each have their own.
  * Every add, rewrite and delete is its own BEGIN IMMEDIATE transaction, except between
  * TDB_StartLocking and TDB_StopLocking, which bracket one transaction: the batch is written whole
- * or not at all, and a process that dies inside it leaves nothing.
+ * or not at all, and a process that dies inside it leaves nothing. When a write of the batch fails,
+ * the batch is taken back at once and its later writes are refused, so that a caller who goes on
+ * never gets the rest of it written without the failed record.
  *
  * Record locks (lock modes of TDB_LKISAM):
  *   0            releases every lock of the session; reads neither lock nor are refused.
@@ -126,7 +128,13 @@ public:
     void EndReadIfStale(uint64_t now);
     int16_t BeginWrite();
     int16_t EndWrite(int16_t outcome);
-    void StartBatch() { batch_ = true; }
+    void StartBatch() {
+        batch_ = true;
+        batchError_ = 0;
+    }
+    /* A write of the batch failed with `error`: the batch is taken back; its later writes and
+     * StopBatch answer that error. Outside a batch nothing happens. */
+    void FailBatch(int16_t error);
     int16_t StopBatch();
     bool InBatch() const { return batch_; }
     /* Changes whenever what the session sees may have changed (a transaction ended, a write). */
@@ -168,6 +176,7 @@ private:
     uint64_t readStart_ = 0;
     bool writeOpen_ = false;
     bool batch_ = false;
+    int16_t batchError_ = 0;     /* the error that took the batch back; 0 while it is whole */
     uint64_t view_ = 1;
     int16_t lockMode_ = 0;
     LockFile lockFile_;

@@ -194,6 +194,34 @@ TEST_F(Batch, IsSeenByOtherSessionsOnlyWhenStopped) {
     EXPECT_EQ(EntriesSeen(), 3);
 }
 
+// A caller that goes on after a refused add (the journal batch does not check its adds) must not
+// get the rest of the batch written without the refused record.
+TEST_F(Batch, AFailedWriteTakesTheWholeBatchBack) {
+    const TDB_HANDLE writer = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(writer, 149), notes = TDB_OpenFile(writer, 44);
+    ASSERT_NE(TDB_StartLocking(writer), 0);
+    Bytes first = Journal(1, 1, 1), note = Note(3, 5, 0, "note", 40), again = note, later = Journal(2, 1, 2);
+    ASSERT_NE(TDB_AddRec(journal, first.data()), 0);
+    ASSERT_NE(TDB_AddRecEx(notes, note.data(), 40), 0);
+    EXPECT_EQ(TDB_AddRecEx(notes, again.data(), 40), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(writer), TDB_ERR_DUPLICATE);
+    EXPECT_EQ(TDB_AddRec(journal, later.data()), 0) << "the batch is no longer whole";
+    EXPECT_EQ(TDB_GetLastErrorNum(writer), TDB_ERR_DUPLICATE);
+    EXPECT_EQ(TDB_StopLocking(writer), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(writer), TDB_ERR_DUPLICATE);
+    EXPECT_EQ(EntriesSeen(), 0);
+    Bytes fixed(36);
+    EXPECT_EQ(TDB_FirstRecEx(notes, 45, fixed.data(), 36), 0) << "the note went back with the batch";
+
+    // The next batch of the session is written as usual.
+    ASSERT_NE(TDB_StartLocking(writer), 0);
+    ASSERT_NE(TDB_AddRec(journal, later.data()), 0);
+    EXPECT_EQ(IdOf(later), 1) << "the taken-back batch gave no identifier away";
+    EXPECT_NE(TDB_StopLocking(writer), 0);
+    EXPECT_EQ(EntriesSeen(), 1);
+    TDB_EndSession(writer);
+}
+
 TEST_F(Batch, AProcessThatDiesInsideItsBatchLeavesNothing) {
     const std::string ready = practice.folder().file("ready.batch");
     Helper helper({"batch", practice.folder().path(), "5", ready}, ready);
