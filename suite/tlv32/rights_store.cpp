@@ -23,6 +23,12 @@ void NameKey(std::string_view name, uint8_t (&key)[kUserNameSize]) {
 
 }  // namespace
 
+std::string NameOf(const UserRightsRecord &record) {
+    const void *end = std::memchr(record.name, '\0', sizeof record.name);
+    size_t length = end ? static_cast<size_t>(static_cast<const char *>(end) - record.name) : sizeof record.name;
+    return std::string(record.name, length);
+}
+
 RightSet RightsOf(const UserRightsRecord &record) {
     RightSet rights;
     for (int right = 0; right < kRightCount; ++right)

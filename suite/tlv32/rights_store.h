@@ -44,6 +44,9 @@ static_assert(offsetof(UserRightsRecord, iterations) == 118, "iterations at offs
 
 using RightSet = std::bitset<kRightCount>;
 
+// The record's user name, read no further than its field: a record written by another tool may
+// fill the field without a terminator, and what follows it is the salt and the hash.
+std::string NameOf(const UserRightsRecord &record);
 RightSet RightsOf(const UserRightsRecord &record);
 void SetRights(UserRightsRecord &record, const RightSet &rights);
 bool HoldsRight(const UserRightsRecord &record, int right);

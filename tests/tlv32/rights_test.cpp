@@ -158,6 +158,16 @@ TEST_F(AccessRights, TheStoreAddsListsChangesAndRemovesUsers) {
 
 namespace {
 
+TEST(UserNames, AreReadNoFurtherThanTheirField) {
+    UserRightsRecord record{};
+    std::memcpy(record.name, "Front Desk", 10);
+    EXPECT_EQ(tlv32::NameOf(record), "Front Desk");
+    // A name that fills its field, followed by salt bytes: the salt is not part of it.
+    std::memset(record.name, 'n', sizeof record.name);
+    std::memset(record.salt, 's', sizeof record.salt);
+    EXPECT_EQ(tlv32::NameOf(record), std::string(32, 'n'));
+}
+
 TEST(RightLists, NumbersAndRangesFromZeroTo255) {
     RightSet rights;
     ASSERT_TRUE(tlv32::ParseRightList("131, 132,140-143,0,255", rights));

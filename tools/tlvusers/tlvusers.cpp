@@ -138,7 +138,7 @@ bool ReadRights(const char *text, RightSet &rights) {
 
 int ListUsers(RightsStore &store) {
     int16_t result = store.ForEach([](const tlv32::UserRightsRecord &user) {
-        std::printf("%-31s  id %-6d  rights %s\n", user.name, user.userId,
+        std::printf("%-31s  id %-6d  rights %s\n", tlv32::NameOf(user).c_str(), user.userId,
                     tlv32::FormatRightList(tlv32::RightsOf(user)).c_str());
     });
     return Report(result, "");
