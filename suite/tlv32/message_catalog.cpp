@@ -24,7 +24,7 @@ const CatalogEntry kMessages[] = {
     {3027, "The list could not be read from the database (error %d, file %d).", nullptr},
     {3030, "The next patient could not be read (error %d, file %d). The letter run stops here.", nullptr},
     {3035, "The list could not be read completely (error %d, file %d). It shows the entries read so far.", nullptr},
-    {3040, "There is not enough memory to open this window or to complete this list. Close other programs and try again.", nullptr},
+    {3040, "There is not enough memory to open this window, to complete this list or to read this record. Close other programs and try again.", nullptr},
     {3058, "The list of medical alerts could not be read completely (error %d).", nullptr},
     {3178, "An entry could not be added to the list, so the list is incomplete.", nullptr},
     {3218, "A payment plan of this patient could not be read (error %d). The patient is left out of this letter run.", nullptr},
