@@ -1,152 +1,179 @@
-// The producers of the 24 selection bytes that hold fields.
-//
-// Until the value producers land, each producer writes its columns' empty values: one empty quoted
-// field per selected field, and the empty second-line column after a field that has one. The
-// lines so have the header's columns already, and each body below is replaced by the real values
-// without touching the writer or the table.
+// The table of producers by selection byte, the record reads the producers share, and the files
+// they keep open for a run.
 #include "mergefile/field_producers.h"
 
+#include <iterator>
+
+#include "mergefile/field_producers_parts.h"
 #include "mergefile/merge_field_names.h"
 #include "mergefile/merge_line.h"
 
 namespace {
 
-void AppendEmptyColumns(int selectionByte, uint8_t selectedBits, std::string &line) {
-    for (int bit = 0; bit < 8; ++bit) {
-        if (!((selectedBits >> bit) & 1)) continue;
-        AppendQuotedField(line, "");
-        if (SecondLineColumnName(selectionByte * 10 + bit) != nullptr) AppendQuotedField(line, "");
-    }
+// The bits of a selection byte that name a field; the named bits of every byte come first.
+uint8_t NamedBits(int selectionByte) {
+    uint8_t named = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (MergeFieldName(selectionByte * 10 + bit)[0] != '\0') named = uint8_t(named | (1u << bit));
+    return named;
 }
 
-// Byte 0: LName, FName, MI, PrefName, Chart, Gender, Status, FamPos.
-void ProducePatientNameFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 1: BirthDate, CC_Date, CC_Intv, FirstVisit, WPhone, WExt, SS, MedAlerts.
-void ProducePatientDateAndPhoneFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 2: Salutation, Title, OtherID.
-void ProducePatientSalutationFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 3: Street (and Street2), City, State, Zip, HPhone.
-void ProduceAddressFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 4: Guar_LName, Guar_FName.
-void ProduceGuarantorFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 5: the aging buckets, Billing_Type, Balance, LastPayDate, LastPayAmt.
-void ProduceAccountFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 6: PP_Total, PP_Balance, PP_Payment, PP_Payment_Date.
-void ProducePaymentPlanFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 7: Prov_Name, Prov_Title.
-void ProduceProviderFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 8: Emp_Name, Emp_Add1 (and Emp_Street2), Emp_Add2, Emp_Phone.
-void ProduceEmployerFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 9: PIns_Name, PIns_RemBenf.
-void ProducePrimaryInsuranceFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 10: SIns_Name, SIns_RemBenf.
-void ProduceSecondaryInsuranceFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 11: the referred-to source's fields.
-void ProduceReferredToFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 12: the referred-by source's fields.
-void ProduceReferredByFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 13: LastVisit, LastRef, the sources' titles and e-mail addresses.
-void ProduceVisitAndReferralFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 15: the appointment's fields (Appt_Add1 with Appt_Street2).
-void ProduceAppointmentFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 16: the continuing-care record's fields.
-void ProduceContinuingCareFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 17: the continuing-care record's attached appointment.
-void ProduceContinuingCareAppointmentFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 18: e-mail, licence, phones, Fee_Sched, LastMissedApptDate, and the second CC_Note.
-void ProducePatientContactFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 19: the primary dental plan's details and the secondary plan's group name and address.
-void ProducePrimaryPlanDetailFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 20: the rest of the secondary plan's details, then the payment agreement's terms.
-void ProduceSecondaryPlanAndAgreementFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 21: the payment agreement's state for today.
-void ProduceAgreementStatusFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 22: LastStmtDate, the practice's fields, Prov2_Name, Prov2_Title.
-void ProducePracticeFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 23: the primary medical plan's fields and the secondary plan's name.
-void ProducePrimaryMedicalFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
-}
-// Byte 24: the rest of the secondary medical plan's fields.
-void ProduceSecondaryMedicalFields(FieldProducerContext &, int byte, uint8_t bits, std::string &line) {
-    AppendEmptyColumns(byte, bits, line);
+// A bit without a field has an empty name in the header and an empty field in the lines, so the
+// columns still line up; those bits follow the named ones, so their fields come last.
+template <FieldProducer Produce>
+void WithUnnamedColumns(FieldProducerContext &context, int selectionByte, uint8_t bits, std::string &line) {
+    const uint8_t named = NamedBits(selectionByte);
+    if ((bits & named) != 0) Produce(context, selectionByte, uint8_t(bits & named), line);
+    ForEachSelectedBit(uint8_t(bits & ~named), [&](int) { AppendQuotedField(line, ""); });
 }
 
 const FieldProducer kProducers[kSelectionBytes] = {
-    ProducePatientNameFields,                // 0
-    ProducePatientDateAndPhoneFields,        // 1
-    ProducePatientSalutationFields,          // 2
-    ProduceAddressFields,                    // 3
-    ProduceGuarantorFields,                  // 4
-    ProduceAccountFields,                    // 5
-    ProducePaymentPlanFields,                // 6
-    ProduceProviderFields,                   // 7
-    ProduceEmployerFields,                   // 8
-    ProducePrimaryInsuranceFields,           // 9
-    ProduceSecondaryInsuranceFields,         // 10
-    ProduceReferredToFields,                 // 11
-    ProduceReferredByFields,                 // 12
-    ProduceVisitAndReferralFields,           // 13
-    nullptr,                                 // 14 holds no fields
-    ProduceAppointmentFields,                // 15
-    ProduceContinuingCareFields,             // 16
-    ProduceContinuingCareAppointmentFields,  // 17
-    ProducePatientContactFields,             // 18
-    ProducePrimaryPlanDetailFields,          // 19
-    ProduceSecondaryPlanAndAgreementFields,  // 20
-    ProduceAgreementStatusFields,            // 21
-    ProducePracticeFields,                   // 22
-    ProducePrimaryMedicalFields,             // 23
-    ProduceSecondaryMedicalFields,           // 24
+    WithUnnamedColumns<ProducePatientNameFields>,                // 0
+    WithUnnamedColumns<ProducePatientDateAndPhoneFields>,        // 1
+    WithUnnamedColumns<ProducePatientSalutationFields>,          // 2
+    WithUnnamedColumns<ProduceAddressFields>,                    // 3
+    WithUnnamedColumns<ProduceGuarantorFields>,                  // 4
+    WithUnnamedColumns<ProduceAccountFields>,                    // 5
+    WithUnnamedColumns<ProducePaymentPlanFields>,                // 6
+    WithUnnamedColumns<ProduceProviderFields>,                   // 7
+    WithUnnamedColumns<ProduceEmployerFields>,                   // 8
+    WithUnnamedColumns<ProducePrimaryInsuranceFields>,           // 9
+    WithUnnamedColumns<ProduceSecondaryInsuranceFields>,         // 10
+    WithUnnamedColumns<ProduceReferredToFields>,                 // 11
+    WithUnnamedColumns<ProduceReferredByFields>,                 // 12
+    WithUnnamedColumns<ProduceVisitAndReferralFields>,           // 13
+    nullptr,                                                     // 14 holds no fields
+    WithUnnamedColumns<ProduceAppointmentFields>,                // 15
+    WithUnnamedColumns<ProduceContinuingCareFields>,             // 16
+    WithUnnamedColumns<ProduceContinuingCareAppointmentFields>,  // 17
+    WithUnnamedColumns<ProducePatientContactFields>,             // 18
+    WithUnnamedColumns<ProducePrimaryPlanDetailFields>,          // 19
+    WithUnnamedColumns<ProduceSecondaryPlanAndAgreementFields>,  // 20
+    WithUnnamedColumns<ProduceAgreementStatusFields>,            // 21
+    WithUnnamedColumns<ProducePracticeFields>,                   // 22
+    WithUnnamedColumns<ProducePrimaryMedicalFields>,             // 23
+    WithUnnamedColumns<ProduceSecondaryMedicalFields>,           // 24
 };
+
+constexpr int16_t kProviderIndex = 7;
+constexpr int16_t kPatientIdIndex = 19;
+constexpr int16_t kAddressIdIndex = 50;
+constexpr int16_t kAccountIdIndex = 76;
+constexpr int16_t kCoverageIdIndex = 53;
+constexpr int16_t kPlanIdIndex = 269;
+
+// Every file a producer reads (the continuing-care types stay open in their own reader).
+const FileDescriptor *const kProducerFiles[] = {
+    &kPatientDescriptor,     &kAddressDescriptor,         &kAccountDescriptor,
+    &kProviderDescriptor,    &kEmployerDescriptor,        &kInsuranceCoverageDescriptor,
+    &kInsurancePlanDescriptor, &kPaymentPlanDescriptor,   &kPracticeDefinitionDescriptor,
+    &kAppointmentDescriptor, &kContinuingCareDescriptor,  &kNoteDescriptor,
+    &kReferralSourceDescriptor,
+};
+static_assert(std::size(kProducerFiles) <= 32, "one bit per file in FieldProducerFiles");
+
+// A slot belongs to the candidate when its flag says so and it is the record the candidate names:
+// the dental and medical tests share the plan slots, so a flag alone could give the other plan.
+template <typename Record>
+bool SlotHolds(uint8_t flag, const Record &slot, int32_t (*idOf)(const Record &), int32_t id) {
+    return flag != 0 && id != 0 && idOf(slot) == id;
+}
+
+int32_t AddressIdOf(const AddressRecord &r) { return r.addressId.get(); }
+int32_t AccountIdOf(const AccountRecord &r) { return r.accountId.get(); }
+int32_t CoverageIdOf(const InsuranceCoverageRecord &r) { return r.coverageId.get(); }
+int32_t PlanIdOf(const InsurancePlanRecord &r) { return r.planId.get(); }
+
+// Reads a record into its slot unless the slot already holds it; flags it when found.
+template <typename Record>
+bool FillSlot(void *owner, const FileDescriptor &descriptor, int16_t index, int32_t id, Record &slot,
+              uint8_t &flag, int32_t (*idOf)(const Record &)) {
+    if (SlotHolds(flag, slot, idOf, id)) return true;
+    flag = 0;
+    if (id == 0) {
+        slot = Record{};
+        return false;
+    }
+    if (!ReadRecordByKey(owner, descriptor, index, IdKey(id), slot)) return false;
+    flag = 1;
+    return true;
+}
 
 }  // namespace
 
 FieldProducer FieldProducerOf(int selectionByte) {
     if (selectionByte < 0 || selectionByte >= kSelectionBytes) return nullptr;
     return kProducers[selectionByte];
+}
+
+/* ---- Shared reads ---- */
+
+bool ReadProvider(void *owner, std::string_view providerId, ProviderRecord &provider) {
+    return ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, ProviderKey(kProviderKindProvider, providerId),
+                           provider);
+}
+
+bool ReadAddress(void *owner, int32_t addressId, AddressRecord &address) {
+    if (addressId == 0) {
+        address = AddressRecord{};
+        return false;
+    }
+    return ReadRecordByKey(owner, kAddressDescriptor, kAddressIdIndex, IdKey(addressId), address);
+}
+
+bool ReadPatient(void *owner, int32_t patientId, PatientRecord &patient) {
+    return ReadRecordByKey(owner, kPatientDescriptor, kPatientIdIndex, IdKey(patientId), patient);
+}
+
+// The run walks file 18 and comes back to its candidate by position, but a keyed read of another
+// patient moves the file's current record; reading the candidate again puts it back at once.
+void ReadCandidateAgain(const FieldProducerContext &context) {
+    PatientRecord candidate{};
+    ReadPatient(context.owner, context.patient->patientId.get(), candidate);
+}
+
+const AddressRecord *CandidateAddress(FieldProducerContext &context) {
+    QueryWorkSet &slots = *context.workSet;
+    const bool found = FillSlot(context.owner, kAddressDescriptor, kAddressIdIndex, context.patient->addressId.get(),
+                                slots.address, context.loaded->address, AddressIdOf);
+    return found ? &slots.address : nullptr;
+}
+
+const AccountRecord &CandidateAccount(FieldProducerContext &context) {
+    QueryWorkSet &slots = *context.workSet;
+    FillSlot(context.owner, kAccountDescriptor, kAccountIdIndex, context.patient->accountId.get(), slots.account,
+             context.loaded->account, AccountIdOf);
+    return slots.account;
+}
+
+const InsurancePlanRecord *CandidateDentalPlan(FieldProducerContext &context, Coverage which) {
+    QueryWorkSet &slots = *context.workSet;
+    LoadedRecordFlags &loaded = *context.loaded;
+    const bool primary = which == Coverage::Primary;
+    InsuranceCoverageRecord &coverage = primary ? slots.primaryCoverage : slots.secondaryCoverage;
+    InsurancePlanRecord &plan = primary ? slots.primaryPlan : slots.secondaryPlan;
+    uint8_t &coverageFlag = primary ? loaded.primaryDentalCoverage : loaded.secondaryDentalCoverage;
+    uint8_t &planFlag = primary ? loaded.primaryDentalPlan : loaded.secondaryDentalPlan;
+    const int32_t coverageId =
+        primary ? context.patient->primaryDentalCoverageId.get() : context.patient->secondaryDentalCoverageId.get();
+
+    if (!FillSlot(context.owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, coverageId, coverage, coverageFlag,
+                  CoverageIdOf))
+        return nullptr;
+    if (!FillSlot(context.owner, kInsurancePlanDescriptor, kPlanIdIndex, coverage.planId.get(), plan, planFlag,
+                  PlanIdOf))
+        return nullptr;
+    return &plan;
+}
+
+/* ---- The run's open files ---- */
+
+FieldProducerFiles::FieldProducerFiles() {
+    for (size_t i = 0; i < std::size(kProducerFiles); ++i)
+        if (DBL_OpenFile(*kProducerFiles[i]) == 0) opened_ |= 1u << i;
+}
+
+FieldProducerFiles::~FieldProducerFiles() {
+    for (size_t i = std::size(kProducerFiles); i-- > 0;)
+        if (opened_ & (1u << i)) DBL_CloseFile(*kProducerFiles[i]);
 }

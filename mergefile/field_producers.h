@@ -2,6 +2,13 @@
  * The field producers: one per selection byte, each appending the values of the byte's selected
  * fields to a record line, in bit order, so that every line matches the header.
  *
+ * Related records come through the access layer's keyed reads in the shared session. A record a
+ * filter already read for the candidate is taken from its QueryWorkSet slot when
+ * LoadedRecordFlags says so; otherwise the producer reads it into the slot (a failed read clears
+ * the slot) and flags it, so that the other producers of the candidate take it from there. The
+ * medical plans, the payment agreement, the practice, the continuing-care choice and the next
+ * appointment are read for each candidate afresh.
+ *
  * Engine code: no windows.h.
  */
 #ifndef MERGEFILE_FIELD_PRODUCERS_H
@@ -13,6 +20,22 @@
 #include "db/records.h"
 #include "letters/letter_definition_record.h"
 #include "query/query_work_set.h"
+#include "refdir.h"
+
+/* The continuing-care record the producers of one candidate chose (bytes 16, 17 and the CC_Note
+ * of byte 18 share it), with what was read for it. Kept by the context; belongs to the candidate
+ * whose identifier it names. */
+struct ChosenContinuingCare {
+    int32_t patientId = 0;            // the candidate it was chosen for; 0 = none chosen yet
+    bool found = false;               // the patient has a continuing-care record
+    char typeName[13] = {};
+    char typeDescription[31] = {};
+    bool statusFound = false;
+    char statusName[7] = {};          // at most 6 characters
+    char statusDescription[26] = {};  // at most 25 characters
+    bool appointmentFound = false;    // the attached appointment was read into its slot
+    char notePrefix[81] = {};         // the note text's first 80 characters
+};
 
 /* What a producer works from: the run's records for the current candidate. The run fills it once
  * (the buffers stay the same for the whole run); the producers may read related records into the
@@ -24,6 +47,7 @@ struct FieldProducerContext {
     AppointmentRecord *appointment = nullptr;  // the run's appointment record buffer
     QueryWorkSet *workSet = nullptr;
     LoadedRecordFlags *loaded = nullptr;
+    ChosenContinuingCare care;                 // the producers' own, for the candidate it names
 };
 
 /* Appends one field per set bit of `selectedBits` (bit 0 first) of selection byte
@@ -35,5 +59,27 @@ using FieldProducer = void (*)(FieldProducerContext &context, int selectionByte,
 /* The producer of selection byte 0 to 24; nullptr for byte 14, which holds no fields, and for a
  * number outside 0 to 24. */
 FieldProducer FieldProducerOf(int selectionByte);
+
+/* The referred-by fields of a line of the referral-source walk, from the source and the address
+ * that the referral directory read for it: the selected fields of selection byte 12, then
+ * "RefBy_Title" when selected, all quoted. A patient source first takes its names from its
+ * patient when a name or the title is selected (the source record is updated). */
+void AppendReferralSourceFields(void *owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
+                                const REFDIR_REFERRAL_DATA &address, std::string &line);
+
+/* Keeps the files the producers read open in the shared session from before the first line to
+ * the end of the run, so that no line opens a file (or prepares its statements) again; each
+ * read's own open and close then only count. A run makes one after opening its own files and
+ * keeps it to its end. Files that cannot be opened are left to the reads, which report them. */
+class FieldProducerFiles {
+public:
+    FieldProducerFiles();
+    ~FieldProducerFiles();
+    FieldProducerFiles(const FieldProducerFiles &) = delete;
+    FieldProducerFiles &operator=(const FieldProducerFiles &) = delete;
+
+private:
+    uint32_t opened_ = 0;  // bit n: the n-th file of the list was opened here
+};
 
 #endif /* MERGEFILE_FIELD_PRODUCERS_H */

@@ -11,7 +11,6 @@
 #include "query/query_run.h"
 #include "query/referral_criteria.h"
 #include "refdir.h"
-#include "util/formats.h"
 
 namespace {
 
@@ -19,18 +18,6 @@ constexpr int16_t kSourcesByKindIndex = 209;
 constexpr int16_t kLinksBySourceIndex = 213;
 constexpr int16_t kProviderIndex = 7;
 
-/* Fields of the referral-source line. */
-constexpr int kReferredByFieldsByte = 12;
-enum : uint8_t {
-    kRefByName = 1 << 0,
-    kRefByAddress1 = 1 << 1,
-    kRefByAddress2 = 1 << 2,
-    kRefByPhone = 1 << 3,
-    kRefByFirstName = 1 << 4,
-    kRefByMiddleInitial = 1 << 5,
-    kRefBySalutation = 1 << 6
-};
-constexpr int kRefByTitleField = 132;      // "RefBy_Title"
 constexpr int kPracticeNameField = 221;    // "Practice_Name"
 
 /* A set of the walk's own session, ended on every way out. */
@@ -55,51 +42,6 @@ public:
 private:
     TDB_HANDLE set_ = 0;
 };
-
-/* First name, blank, initial with its period and blank, last name: the unpacked form of a name. */
-std::string PersonName(const ReferralSourceRecord &source) {
-    char packed[100];
-    PackNameOrLast(packed, source.lastName.str().c_str(), source.firstName.str().c_str(),
-                   source.middleInitial.str().c_str(), sizeof packed);
-    char last[21] = {}, first[16] = {}, middle[2] = {};
-    TLV_UnpackName(packed, last, first, middle);
-    std::string name;
-    if (first[0]) name.append(first).append(" ");
-    if (middle[0]) name.append(middle).append(". ");
-    return name.append(last);
-}
-
-std::string InitialWithPeriod(const ReferralSourceRecord &source) {
-    std::string initial = source.middleInitial.str();
-    return initial.empty() ? initial : initial + ".";
-}
-
-std::string CityLine(const REFDIR_REFERRAL_DATA &data) {
-    char zip[32];
-    FormatZip(zip, sizeof zip, data.zip);
-    return std::string(data.city) + ", " + data.state + " " + zip;
-}
-
-/* The selected referred-by fields of a source and its address data. */
-void AppendSourceFields(QueryRun &run, ReferralSourceRecord &source, const REFDIR_REFERRAL_DATA &data) {
-    const uint8_t bits = SelectionBits(run.criteria, kReferredByFieldsByte);
-    const bool title = IsFieldSelected(run.criteria, kRefByTitleField);
-    if ((bits & (kRefByName | kRefByFirstName | kRefByMiddleInitial | kRefBySalutation)) || title)
-        RefreshSourceNamesFromPatient(run.owner, source);
-    std::string &line = run.line;
-    if (bits & kRefByName)
-        AppendQuotedField(line, source.kind == kReferralSourcePatient ? PersonName(source) : source.lastName.str());
-    if (bits & kRefByAddress1) {
-        AppendQuotedField(line, data.street);
-        AppendQuotedField(line, data.secondStreet);
-    }
-    if (bits & kRefByAddress2) AppendQuotedField(line, CityLine(data));
-    if (bits & kRefByPhone) AppendQuotedField(line, data.phone, MergeValueKind::Phone);
-    if (bits & kRefByFirstName) AppendQuotedField(line, source.firstName.view());
-    if (bits & kRefByMiddleInitial) AppendQuotedField(line, InitialWithPeriod(source));
-    if (bits & kRefBySalutation) AppendQuotedField(line, source.salutation.view());
-    if (title) AppendQuotedField(line, source.title.view());
-}
 
 /* "Last,First MI" of each referred patient, then empty fields up to the header's 100 columns.
  * Names past the 100th have no column and are left out. */
@@ -144,7 +86,7 @@ void ExamineSource(QueryRun &run, const ReferralFiles &files, ReferralSourceReco
     REFDIR_REFERRAL_DATA data{};
     ReferralSourceRecord stored{};  // the library reads the source as stored; the walk keeps its own copy
     ReadReferralDataRec(source.sourceId.get(), readMode, &stored, &data);
-    AppendSourceFields(run, source, data);
+    AppendReferralSourceFields(run.owner, run.criteria, source, data, run.line);
     if (practiceName) AppendQuotedField(run.line, *practiceName);
     AppendReferredPatients(run, files, links, link);
     if (WriteMergeLine(run.file, run.line)) ++run.written;

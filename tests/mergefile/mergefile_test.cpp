@@ -20,6 +20,7 @@
 #include "mergefile/merge_line.h"
 #include "mergefile/merge_writer.h"
 #include "query/query_work_set.h"
+#include "tlv32.h"
 
 namespace fs = std::filesystem;
 
@@ -66,8 +67,12 @@ protected:
         fs::create_directories(export_);
         SetEnvironment("TOLVANE_CONFIG", config_.u8string().c_str());
         WriteProfile("");
+        // There is no practice database here: every record a producer reads is missing, and the
+        // access layer's messages about that must not wait for a click.
+        TLV_SetMessageHook(&MergeFileTest::NoDatabaseMessage, nullptr);
     }
     void TearDown() override {
+        TLV_SetMessageHook(nullptr, nullptr);
         SetEnvironment("TOLVANE_CONFIG", nullptr);
         std::error_code ignored;
         fs::remove_all(config_, ignored);
@@ -80,6 +85,8 @@ protected:
         ini += "[Intl]\r\niCountry=" + std::to_string(country) + "\r\n";
         WriteWholeFile(config_ / "TOLVANE.INI", ini);
     }
+
+    static int16_t NoDatabaseMessage(int16_t, const char *, uint32_t, void *) { return TLV_ANSWER_OK; }
 
     void EmptyExportFolder() {
         for (const std::string &name : FilesIn(export_)) fs::remove(export_ / fs::u8path(name));
@@ -210,8 +217,10 @@ TEST_F(MergeFileTest, HeaderAndRecordLinesHaveTheSameColumns) {
     for (int n = 1; n <= 100; ++n) referralNames += "RefName_" + std::to_string(n) + (n < 100 ? "\t" : "");
 
     const Case cases[] = {
+        // No database here: every related record is missing, so a street and its second line
+        // are two bare fields.
         {"street with its second line", Selecting({0, 30}), MergeColumns::AllFields,
-         "LName\tStreet\tStreet2\r\n\"\"\t\"\"\t\"\"\r\n\"\"\t\"\"\t\"\"\r\n"},
+         "LName\tStreet\tStreet2\r\n\"\"\t\t\r\n\"\"\t\t\r\n"},
         {"nothing selected", Selecting({}), MergeColumns::AllFields, "No Data Selected\r\n\r\n\r\n"},
         {"referral names only", withReferralNames(Selecting({})), MergeColumns::AllFields,
          referralNames + "\r\n\r\n\r\n"},
@@ -223,12 +232,12 @@ TEST_F(MergeFileTest, HeaderAndRecordLinesHaveTheSameColumns) {
          "LName\t\r\n\"\"\t\"\"\r\n\"\"\t\"\"\r\n"},
         {"selection bytes in order, bits in order", Selecting({241, 30, 1, 0}), MergeColumns::AllFields,
          "LName\tFName\tStreet\tStreet2\tMed_SIns_Address\tMed_SIns_Address2\r\n" +
-             Repeat("\"\"\t\"\"\t\"\"\t\"\"\t\"\"\t\"\"\r\n", 2)},
+             Repeat("\"\"\t\"\"\t\t\t\t\r\n", 2)},
         {"stray bits of byte 14 give no columns", withByte14(Selecting({0})), MergeColumns::AllFields,
          "LName\r\n\"\"\r\n\"\"\r\n"},
         {"appointment walk: only the appointment fields", Selecting({0, 150, 156}),
          MergeColumns::AppointmentFieldsOnly,
-         "Appt_Date\tAppt_Add1\tAppt_Street2\r\n\"\"\t\"\"\t\"\"\r\n\"\"\t\"\"\t\"\"\r\n"},
+         "Appt_Date\tAppt_Add1\tAppt_Street2\r\n\t\t\r\n\t\t\r\n"},
         {"appointment walk without appointment fields", Selecting({0, 30}), MergeColumns::AppointmentFieldsOnly,
          "No Data Selected\r\nNo Data\r\nNo Data\r\n"},
     };

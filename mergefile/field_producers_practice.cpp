@@ -1,0 +1,122 @@
+// The producers of the account's payment agreement (selection bytes 20 and 21) and of the
+// practice and statement (22).
+#include "mergefile/field_producers_parts.h"
+#include "mergefile/field_producers_values.h"
+#include "util/payment_agreement.h"
+
+namespace {
+
+constexpr int16_t kProviderIndex = 7;
+
+const char *const kIntervalNames[] = {"Monthly", "Semi-monthly", "Bi-weekly", "Weekly"};
+
+const char *IntervalName(uint8_t interval) { return interval < 4 ? kIntervalNames[interval] : ""; }
+
+bool ReadAgreement(const FieldProducerContext &context, PaymentAgreementRecord &agreement) {
+    return ReadPaymentAgreement(context.patient->accountId.get(), agreement) != 0;
+}
+
+void AppendRateOrEmpty(std::string &line, bool present, int32_t rate) {
+    if (present)
+        AppendRateField(line, rate);
+    else
+        AppendTextField(line, "");
+}
+
+// Bits 4 to 7 of byte 20: the agreement's terms.
+void AppendAgreementTerms(FieldProducerContext &context, uint8_t bits, std::string &line) {
+    PaymentAgreementRecord agreement{};
+    const bool found = ReadAgreement(context, agreement);
+    ForEachSelectedBit(bits, [&](int bit) {
+        switch (bit) {
+        case 4:
+            if (found)
+                AppendDateField(line, agreement.agreementDate.get());
+            else
+                AppendBareField(line);
+            break;
+        case 5: AppendRateOrEmpty(line, found, agreement.financeChargeRate.get()); break;
+        case 6: AppendRateOrEmpty(line, found, agreement.lateChargeRate.get()); break;
+        case 7: AppendTextField(line, found ? IntervalName(agreement.interval) : ""); break;
+        }
+    });
+}
+
+// Both lines bare when the first is empty.
+void AppendPracticeAddress(std::string &line, const PracticeRecord &practice) {
+    if (practice.street.empty()) {
+        AppendBareField(line);
+        AppendBareField(line);
+        return;
+    }
+    AppendTextField(line, practice.street.view());
+    AppendTextField(line, practice.secondStreet.view());
+}
+
+void AppendPracticeCityLine(std::string &line, const PracticeRecord &practice) {
+    if (practice.city.empty() && practice.state.empty() && practice.zip.empty())
+        AppendBareField(line);
+    else
+        AppendCityLineField(line, practice.city.view(), practice.state.view(), practice.zip.view());
+}
+
+// The second provider is keyed like the first, its identifier padded with blanks: padded with
+// zero bytes it would never match a provider whose identifier is shorter than four characters.
+// One that cannot be read gives the fields of an empty provider.
+ProviderRecord SecondProvider(const FieldProducerContext &context) {
+    ProviderRecord provider{};
+    ReadProvider(context.owner, context.patient->secondProviderId.view(), provider);
+    return provider;
+}
+
+}  // namespace
+
+void ProduceSecondaryPlanAndAgreementFields(FieldProducerContext &context, int, uint8_t bits, std::string &line) {
+    if ((bits & 0x0F) != 0) AppendSecondaryPlanDetails(context, bits, line);
+    if ((bits & 0xF0) != 0) AppendAgreementTerms(context, bits, line);
+}
+
+void ProduceAgreementStatusFields(FieldProducerContext &context, int, uint8_t bits, std::string &line) {
+    PaymentAgreementRecord agreement{};
+    AgreementStatusResult status{};
+    const bool found = ReadAgreement(context, agreement);
+    if (found) AgreementStatus(agreement, status, TLV_SysDate(0, nullptr));
+    ForEachSelectedBit(bits, [&](int bit) {
+        if (!found) {
+            AppendBareField(line);
+            return;
+        }
+        switch (bit) {
+        case 0: AppendMoneyField(line, agreement.amountFinanced.get()); break;
+        case 1: AppendMoneyField(line, agreement.paymentAmount.get()); break;
+        case 2: AppendMoneyField(line, status.balance); break;
+        case 3: AppendDateField(line, status.nextDueDate); break;
+        case 4: AppendMoneyField(line, status.pastDueAmount); break;
+        case 5: AppendNumberField(line, status.paymentsRemaining); break;
+        case 6: AppendMoneyField(line, status.amountDue); break;
+        case 7: AppendNumberField(line, status.paymentsPastDue); break;
+        }
+    });
+}
+
+void ProducePracticeFields(FieldProducerContext &context, int, uint8_t bits, std::string &line) {
+    PracticeRecord practice{};
+    if ((bits & 0x3E) != 0)
+        ReadRecordByKey(context.owner, kProviderDescriptor, kProviderIndex, PracticeKey(), practice);
+    ProviderRecord second{};
+    if ((bits & 0xC0) != 0) second = SecondProvider(context);
+    ForEachSelectedBit(bits, [&](int bit) {
+        switch (bit) {
+        case 0: AppendDateField(line, CandidateAccount(context).lastStatementDate.get()); break;
+        case 1: AppendTextField(line, practice.practiceName.view()); break;
+        case 2: AppendPracticeAddress(line, practice); break;
+        case 3: AppendPracticeCityLine(line, practice); break;
+        case 4: AppendPhoneField(line, practice.phone.view()); break;
+        case 5: AppendTextField(line, practice.phoneExtension.view()); break;
+        case 6:
+            AppendTextField(line, PersonName(second.firstName.view(), second.middleInitial.view(), second.lastName.view()));
+            break;
+        case 7: AppendTextField(line, second.title.view()); break;
+        }
+    });
+}
