@@ -33,6 +33,13 @@ constexpr int16_t kPackedNameSize = 38;
 /* Selection bytes of the referred-to and referred-by fields. */
 constexpr int kReferredToFieldsByte = 11;
 constexpr int kReferredByFieldsByte = 12;
+constexpr int kLastReferralField = 131;  // "LastRef", the referred-by source's date
+constexpr int kRefByTitleField = 132;    // "RefBy_Title"
+constexpr int kRefToTitleField = 133;    // "RefTo_Title"
+constexpr int kRefByEmailField = 134;    // "RefBy_EMail"
+constexpr int kRefToEmailField = 135;    // "RefTo_EMail"
+/* Privacy modes that honour a referring patient's request (ReferringPatientAllowsMail). */
+constexpr uint8_t kPrivacyModesForReferrers = 2 | 8;
 
 enum class NameRangeFlags : uint8_t { From = 1, To = 2, Both = 3 };
 
@@ -297,9 +304,33 @@ int32_t WriteFirstReferredToLine(QueryRun &run) {
     return lines;
 }
 
+/* Whether the line or the journal uses the referred-to source: its fields, or the journal when
+ * no referred-by source stands in its place. */
+bool NeedsReferredTo(const QueryRun &run, bool referredByFound) {
+    const LetterCriteria &c = run.criteria;
+    if (SelectionBits(c, kReferredToFieldsByte) != 0 || IsFieldSelected(c, kRefToTitleField) ||
+        IsFieldSelected(c, kRefToEmailField))
+        return true;
+    return !referredByFound && run.context.journalCapture > 0;
+}
+
+/* Whether the line, its privacy check or the journal uses the referred-by source. */
+bool NeedsReferredBy(const QueryRun &run) {
+    const LetterCriteria &c = run.criteria;
+    return SelectionBits(c, kReferredByFieldsByte) != 0 || IsFieldSelected(c, kLastReferralField) ||
+           IsFieldSelected(c, kRefByTitleField) || IsFieldSelected(c, kRefByEmailField) ||
+           (c.privacyMode & kPrivacyModesForReferrers) != 0 || run.context.journalCapture > 0;
+}
+
+/* Each source is looked for only when something uses it: a letter of names and addresses without
+ * journal or referrer privacy reads no referral links at all. */
 int32_t WriteWithBothSources(QueryRun &run) {
-    FindReferral(run.owner, run.criteria, run.candidate, kReferredBy, run.workSet.referredBy);
-    FindReferral(run.owner, run.criteria, run.candidate, kReferredTo, run.workSet.referredTo);
+    const LetterCriteria &c = run.criteria;
+    bool by = false;
+    if (ReferredBySearchKind(c) != kNoReferredBySearch || NeedsReferredBy(run))
+        by = FindReferral(run.owner, c, run.candidate, kReferredBy, run.workSet.referredBy) != 0;
+    if (c.referredToFlags != 0 || NeedsReferredTo(run, by))
+        FindReferral(run.owner, c, run.candidate, kReferredTo, run.workSet.referredTo);
     return WriteOneLine(run);
 }
 

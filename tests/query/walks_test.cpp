@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "db/records.h"
 #include "query/letter_query.h"
 #include "query_test_support.h"
+#include "tlvdb32.h"
 
 namespace {
 
@@ -89,6 +91,36 @@ TEST(OutputStage, LinesAndJournalPerReferralCase) {
         EXPECT_EQ(sources, test.journalSources);
         EXPECT_EQ(outcome.context.writtenCount, int32_t(test.lines));
         EXPECT_EQ(Lines(practice.ReadExport("run.txt")).size(), test.lines + 1);
+    }
+}
+
+TEST(OutputStage, ReferralLinksAreReadOnlyWhenSomethingUsesTheSources) {
+    struct Case {
+        const char *name;
+        uint8_t privacyMode;
+        int16_t journalCapture;
+        int field;
+        bool readsLinks;
+    } cases[] = {
+        {"names only", 1, 0, 0, false},
+        {"referrer privacy", 2, 0, 0, true},
+        {"journal", 1, 1, 0, true},
+        {"referred-by fields", 1, 0, kRefByName, true},
+        {"referred-to fields", 1, 0, kRefToName, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        QueryPractice practice(kReferrals);
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = NewDefinition();
+        definition.criteria.privacyMode = test.privacyMode;
+        SelectField(definition.criteria, test.field);
+        query_test::RunOptions options;
+        options.journalCapture = test.journalCapture;
+        TDB_StatReset();
+        const RunOutcome outcome = RunDefinition(definition, options);
+        EXPECT_EQ(outcome.context.writtenCount, 3);
+        EXPECT_EQ(TDB_StatRecordsRead(kReferralLinkFile) > 0, test.readsLinks);
     }
 }
 
