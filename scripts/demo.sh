@@ -20,6 +20,15 @@ if [ ! -f "$practice/practice.tdb" ]; then
   fi
 fi
 
+# A letter run without a screen: the demo practice's sample Birthday letter.
+mkdir -p "$demo/export"
+if batch=$("$here/build-native/bin/letters-batch" --data "$practice" --category 8 --name "Birthday Card" \
+    --export "$demo/export"); then
+  echo "demo: Birthday letter merge data file: $(sed -n 's/^data file: //p' <<<"$batch")"
+else
+  echo "demo: the Birthday letter run did not succeed" >&2
+fi
+
 source "$here/scripts/wine-env.sh"
 headless=0
 if [ -z "${DISPLAY:-}" ]; then headless=1; xvfb_start; trap xvfb_stop EXIT; fi
