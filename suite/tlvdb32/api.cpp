@@ -11,6 +11,7 @@
 
 #include <tlvdb32.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace tdb;
@@ -158,8 +159,10 @@ TDB_HANDLE StartSet(TDB_HANDLE handle, int16_t index, int16_t fromLast, const vo
                                          keyBytes, fromLast != 0))
             return error;
         OpenSet *raw = set.get();
-        raw->handle = Lib().sets.Add(std::move(set), file.session->handle());
-        if (!raw->handle) return TDB_ERR_NO_MEMORY;
+        /* A full table destroys the set: raw is only touched once the table holds it. */
+        const TDB_HANDLE handle = Lib().sets.Add(std::move(set), file.session->handle());
+        if (!handle) return TDB_ERR_NO_MEMORY;
+        raw->handle = handle;
         file.sets.push_back(raw->handle);
         CopyOut(file, record);
         result = raw->handle;
@@ -213,28 +216,24 @@ int16_t ReadWhole(TDB_HANDLE handle, void *record, int32_t size) {
     });
 }
 
+/* Handles are mostly given back in the reverse order of their opening: search from the end. */
+void EraseHandle(std::vector<TDB_HANDLE> &handles, TDB_HANDLE handle) {
+    const auto found = std::find(handles.rbegin(), handles.rend(), handle);
+    if (found != handles.rend()) handles.erase(std::next(found).base());
+}
+
 void EndSetOf(OpenFile &file, TDB_HANDLE set) {
     Lib().sets.Remove(set);
-    auto &sets = file.sets;
-    for (size_t i = 0; i < sets.size(); ++i)
-        if (sets[i] == set) {
-            sets.erase(sets.begin() + long(i));
-            break;
-        }
+    EraseHandle(file.sets, set);
 }
 
 void CloseFileHandle(OpenFile &file) {
     Session &session = *file.session;
     for (TDB_HANDLE set : file.sets) Lib().sets.Remove(set);
     session.UnclaimFile(file.def->number, file.exclusive);
-    auto &files = session.files;
-    for (size_t i = 0; i < files.size(); ++i)
-        if (files[i] == file.handle) {
-            files.erase(files.begin() + long(i));
-            break;
-        }
+    EraseHandle(session.files, file.handle);
     Lib().files.Remove(file.handle);
-    if (files.empty()) session.EndRead();
+    if (session.files.empty()) session.EndRead();
 }
 
 TDB_HANDLE Open(TDB_HANDLE sessionHandle, int16_t fileNumber, bool exclusive) {
@@ -255,11 +254,13 @@ TDB_HANDLE Open(TDB_HANDLE sessionHandle, int16_t fileNumber, bool exclusive) {
     file->def = def;
     NewCursor(file->cursor);
     OpenFile *raw = file.get();
-    raw->handle = Lib().files.Add(std::move(file), session->handle());
-    if (!raw->handle) {
+    /* A full table destroys the file: raw is only touched once the table holds it. */
+    const TDB_HANDLE handle = Lib().files.Add(std::move(file), session->handle());
+    if (!handle) {
         Answer(session, TDB_ERR_NO_MEMORY, fileNumber);
         return 0;
     }
+    raw->handle = handle;
     session->files.push_back(raw->handle);
     /* An exclusive open while another session has the file open still gives a usable handle,
      * opened shared, and answers 46. */

@@ -7,6 +7,7 @@
 #ifndef TLVDB32_HANDLES_H
 #define TLVDB32_HANDLES_H
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,9 +23,10 @@ public:
 
     /* The new object's handle, 0 when every slot is taken. */
     uint32_t Add(std::unique_ptr<T> object, uint32_t owner) {
-        size_t slot = 1;
+        size_t slot = firstFree_;
         while (slot < entries_.size() && entries_[slot].object) ++slot;
         if (slot > kMaxSlot) return 0;
+        firstFree_ = slot + 1;
         if (slot >= entries_.size()) entries_.resize(slot + 1);
         Entry &entry = entries_[slot];
         entry.generation = entry.generation % kMaxGeneration + 1;
@@ -40,7 +42,9 @@ public:
 
     std::unique_ptr<T> Remove(uint32_t handle) {
         Entry *entry = const_cast<Entry *>(EntryOf(handle));
-        return entry ? std::move(entry->object) : nullptr;
+        if (!entry) return nullptr;
+        firstFree_ = std::min(firstFree_, size_t(handle & 0xFFFFu));
+        return std::move(entry->object);
     }
 
     /* For a handle that was closed and whose slot has not been given out again: the owner given
@@ -78,6 +82,7 @@ private:
 
     HandleKind kind_;
     std::vector<Entry> entries_;
+    size_t firstFree_ = 1;  /* every slot below it is taken */
 };
 
 }  // namespace tdb

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "support.h"
 
@@ -125,6 +126,26 @@ TEST_F(BadInput, ASetEndsWithItsFile) {
     TDB_CloseFile(patients);
     EXPECT_EQ(TDB_NextRecInSet(set, record.data()), 0);
     EXPECT_EQ(error(), TDB_ERR_NOT_OPEN);
+}
+
+// When the handle table is full, opening a file or starting a set answers "no memory" and leaves
+// nothing behind (under ASan a touch of the discarded object would fail this test).
+TEST_F(BadInput, AFullHandleTableRefusesFurtherFilesAndSetsCleanly) {
+    std::vector<TDB_HANDLE> files;
+    for (TDB_HANDLE file; (file = TDB_OpenFile(practice.session(), 18)) != 0;) files.push_back(file);
+    EXPECT_EQ(error(), TDB_ERR_NO_MEMORY);
+    ASSERT_GT(files.size(), 1000u);
+    for (size_t i = files.size() - 1; i-- > 0;) TDB_CloseFile(files[i]);
+
+    std::vector<TDB_HANDLE> sets;
+    Bytes adams(39, 0);
+    adams[0] = 'A';
+    for (TDB_HANDLE s; (s = TDB_StartSet(files.back(), 20, 0, adams.data(), record.data(), 1)) != 0;)
+        sets.push_back(s);
+    EXPECT_EQ(error(), TDB_ERR_NO_MEMORY);
+    ASSERT_GT(sets.size(), 1000u);
+    for (auto s = sets.rbegin(); s != sets.rend(); ++s) EXPECT_NE(TDB_EndSet(*s), 0);
+    EXPECT_NE(TDB_CloseFile(files.back()), 0);
 }
 
 TEST(ErrorText, EveryNumberTheLibraryGivesHasItsOwnWords) {
