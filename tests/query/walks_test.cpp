@@ -240,6 +240,30 @@ TEST(ReferralSourceWalk, OneLinePerSourceWithLinksListingItsPatients) {
     EXPECT_EQ(irving[7], "\"\"");
 }
 
+TEST(ReferralSourceWalk, NamesPastTheHundredthHaveNoColumnAndAreLeftOut) {
+    std::string patients, links;
+    for (int id = 1; id <= 101; ++id) {
+        char text[160];
+        std::snprintf(text, sizeof text, R"(%s{"patientId": %d, "lastName": "P%03d", "status": 1})", id > 1 ? "," : "",
+                      id, id);
+        patients += text;
+        std::snprintf(text, sizeof text, R"(%s{"sourceId": 10, "patientId": %d, "direction": 0})", id > 1 ? "," : "", id);
+        links += text;
+    }
+    QueryPractice practice(R"({"referralSource": [{"sourceId": 10, "kind": 1, "lastName": "Dr Hart"}], "patient": [)" +
+                           patients + R"(], "referralLink": [)" + links + "]}");
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = SourceListDefinition();
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 1);
+    const std::vector<std::string> lines = Lines(practice.ReadExport("run.txt"));
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> fields = Fields(lines[1]);
+    ASSERT_EQ(fields.size(), 3u + 3u + 100u);  // as many name columns as the header has
+    EXPECT_EQ(fields[6], "\"P001, \"");
+    EXPECT_EQ(fields.back(), "\"P100, \"");
+}
+
 TEST(ReferralSourceWalk, NoSourceOfTheKindShows9149) {
     QueryPractice practice(kReferrals);
     ASSERT_TRUE(practice.ready()) << practice.problem();
