@@ -2,11 +2,16 @@
 // they keep open for a run.
 #include "mergefile/field_producers.h"
 
+#include <cstring>
 #include <iterator>
+#include <vector>
 
+#include "db/cc_type_reader.h"
 #include "mergefile/field_producers_parts.h"
+#include "mergefile/field_producers_values.h"
 #include "mergefile/merge_field_names.h"
 #include "mergefile/merge_line.h"
+#include "tlv32.h"
 
 namespace {
 
@@ -56,6 +61,7 @@ const FieldProducer kProducers[kSelectionBytes] = {
 };
 
 constexpr int16_t kProviderIndex = 7;
+constexpr int16_t kPracticeDefinitionIndex = 48;
 constexpr int16_t kPatientIdIndex = 19;
 constexpr int16_t kAddressIdIndex = 50;
 constexpr int16_t kAccountIdIndex = 76;
@@ -70,7 +76,43 @@ const FileDescriptor *const kProducerFiles[] = {
     &kAppointmentDescriptor, &kContinuingCareDescriptor,  &kNoteDescriptor,
     &kReferralSourceDescriptor,
 };
-static_assert(std::size(kProducerFiles) <= 32, "one bit per file in FieldProducerFiles");
+static_assert(std::size(kProducerFiles) <= 32, "one bit per file in FieldProducerScope");
+
+// What a run's FieldProducerScope keeps: a practice has a handful of providers, and the country
+// setting and the practice's record do not change during a run.
+struct ProviderEntry {
+    RecordKey key;
+    bool found;
+    ProviderRecord provider;
+};
+
+struct DefinitionEntry {
+    uint16_t key;  // type, then number
+    bool found;
+    uint8_t bytes[64];
+};
+
+struct CareTypeEntry {
+    int16_t typeNumber;
+    bool found;
+    ContinuingCareTypeRecord type;
+};
+
+struct RunState {
+    int16_t zipMode = 0;
+    std::vector<ProviderEntry> providers;
+    std::vector<DefinitionEntry> definitions;
+    std::vector<CareTypeEntry> careTypes;
+    bool practiceRead = false;
+    bool practiceFound = false;
+    PracticeRecord practice{};
+};
+
+RunState *runState = nullptr;
+
+bool SameKey(const RecordKey &a, const RecordKey &b) {
+    return a.length == b.length && std::memcmp(a.bytes, b.bytes, size_t(a.length)) == 0;
+}
 
 // A slot belongs to the candidate when its flag says so and it is the record the candidate names:
 // the dental and medical tests share the plan slots, so a flag alone could give the other plan.
@@ -109,9 +151,74 @@ FieldProducer FieldProducerOf(int selectionByte) {
 /* ---- Shared reads ---- */
 
 bool ReadProvider(void *owner, std::string_view providerId, ProviderRecord &provider) {
-    return ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, ProviderKey(kProviderKindProvider, providerId),
-                           provider);
+    const RecordKey key = ProviderKey(kProviderKindProvider, providerId);
+    if (runState == nullptr) return ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, key, provider);
+    for (const ProviderEntry &entry : runState->providers) {
+        if (!SameKey(entry.key, key)) continue;
+        provider = entry.provider;
+        return entry.found;
+    }
+    const bool found = ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, key, provider);
+    runState->providers.push_back(ProviderEntry{key, found, provider});
+    return found;
 }
+
+bool ReadPractice(void *owner, PracticeRecord &practice) {
+    if (runState == nullptr) return ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, PracticeKey(), practice);
+    if (!runState->practiceRead) {
+        runState->practiceFound =
+            ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, PracticeKey(), runState->practice);
+        runState->practiceRead = true;
+    }
+    practice = runState->practice;
+    return runState->practiceFound;
+}
+
+bool ReadPracticeDefinition(void *owner, uint8_t type, uint8_t number, uint8_t (&definition)[64]) {
+    const auto readDefinition = [&](uint8_t (&into)[64]) {
+        MedicalAlertDefinitionRecord record{};  // every definition type has the same 64 bytes
+        static_assert(sizeof record == sizeof into, "practice definition length");
+        const bool found = ReadRecordByKey(owner, kPracticeDefinitionDescriptor, kPracticeDefinitionIndex,
+                                           PracticeDefinitionKey(type, number), record);
+        std::memcpy(into, &record, sizeof into);
+        return found;
+    };
+    if (runState == nullptr) return readDefinition(definition);
+    const uint16_t key = uint16_t(type << 8 | number);
+    for (const DefinitionEntry &entry : runState->definitions) {
+        if (entry.key != key) continue;
+        std::memcpy(definition, entry.bytes, sizeof definition);
+        return entry.found;
+    }
+    DefinitionEntry entry{key, false, {}};
+    entry.found = readDefinition(entry.bytes);
+    runState->definitions.push_back(entry);
+    std::memcpy(definition, entry.bytes, sizeof definition);
+    return entry.found;
+}
+
+bool ReadPracticeCareType(void *owner, int16_t typeNumber, ContinuingCareTypeRecord &type) {
+    const auto readType = [&](ContinuingCareTypeRecord &into) {
+        uint8_t bytes[kContinuingCareTypeLength] = {};
+        const bool found = ReadContinuingCareType(owner, 0, typeNumber, bytes) == 0;
+        static_assert(sizeof into == sizeof bytes, "continuing-care type length");
+        std::memcpy(&into, bytes, sizeof into);
+        return found;
+    };
+    if (runState == nullptr) return readType(type);
+    for (const CareTypeEntry &entry : runState->careTypes) {
+        if (entry.typeNumber != typeNumber) continue;
+        type = entry.type;
+        return entry.found;
+    }
+    CareTypeEntry entry{typeNumber, false, {}};
+    entry.found = readType(entry.type);
+    runState->careTypes.push_back(entry);
+    type = entry.type;
+    return entry.found;
+}
+
+int16_t ProducerZipMode() { return runState != nullptr ? runState->zipMode : TLV_GetCountryMode(0); }
 
 bool ReadAddress(void *owner, int32_t addressId, AddressRecord &address) {
     if (addressId == 0) {
@@ -166,14 +273,22 @@ const InsurancePlanRecord *CandidateDentalPlan(FieldProducerContext &context, Co
     return &plan;
 }
 
-/* ---- The run's open files ---- */
+/* ---- The run's scope ---- */
 
-FieldProducerFiles::FieldProducerFiles() {
+FieldProducerScope::FieldProducerScope() {
     for (size_t i = 0; i < std::size(kProducerFiles); ++i)
         if (DBL_OpenFile(*kProducerFiles[i]) == 0) opened_ |= 1u << i;
+    if (runState != nullptr) return;  // a scope inside a living one changes nothing
+    runState = new RunState;
+    runState->zipMode = TLV_GetCountryMode(0);
+    outermost_ = true;
 }
 
-FieldProducerFiles::~FieldProducerFiles() {
+FieldProducerScope::~FieldProducerScope() {
+    if (outermost_) {
+        delete runState;
+        runState = nullptr;
+    }
     for (size_t i = std::size(kProducerFiles); i-- > 0;)
         if (opened_ & (1u << i)) DBL_CloseFile(*kProducerFiles[i]);
 }

@@ -6,8 +6,9 @@
  * filter already read for the candidate is taken from its QueryWorkSet slot when
  * LoadedRecordFlags says so; otherwise the producer reads it into the slot (a failed read clears
  * the slot) and flags it, so that the other producers of the candidate take it from there. The
- * medical plans, the payment agreement, the practice, the continuing-care choice and the next
- * appointment are read for each candidate afresh.
+ * medical plans, the payment agreement, the continuing-care choice and the next appointment are
+ * read for each candidate afresh (not from the slots); what does not change during a run is kept
+ * by the run's FieldProducerScope.
  *
  * Engine code: no windows.h.
  */
@@ -21,6 +22,7 @@
 #include "letters/letter_definition_record.h"
 #include "query/query_work_set.h"
 #include "refdir.h"
+#include "util/payment_agreement.h"
 
 /* The continuing-care record the producers of one candidate chose (bytes 16, 17 and the CC_Note
  * of byte 18 share it), with what was read for it. Kept by the context; belongs to the candidate
@@ -37,6 +39,24 @@ struct ChosenContinuingCare {
     char notePrefix[81] = {};         // the note text's first 80 characters
 };
 
+/* The medical plans of a candidate, read afresh for it (never from the dental plans' slots) and
+ * shared by the medical producers of its lines (bytes 23 and 24). */
+struct CandidateMedicalPlans {
+    int32_t patientId = 0;             // the candidate they were read for; 0 = none yet
+    bool read[2] = {false, false};     // primary, secondary
+    InsurancePlanRecord plans[2] = {};  // an empty plan when it cannot be read
+};
+
+/* The payment agreement of a candidate's account and, once asked for, its state today; shared by
+ * the agreement producers (bytes 20 and 21). */
+struct CandidateAgreement {
+    int32_t patientId = 0;  // the candidate it was read for; 0 = none yet
+    bool found = false;
+    PaymentAgreementRecord agreement = {};
+    bool statusComputed = false;
+    AgreementStatusResult status = {};
+};
+
 /* What a producer works from: the run's records for the current candidate. The run fills it once
  * (the buffers stay the same for the whole run); the producers may read related records into the
  * work set's slots and the appointment buffer, flagging them in `loaded`. */
@@ -47,7 +67,10 @@ struct FieldProducerContext {
     AppointmentRecord *appointment = nullptr;  // the run's appointment record buffer
     QueryWorkSet *workSet = nullptr;
     LoadedRecordFlags *loaded = nullptr;
-    ChosenContinuingCare care;                 // the producers' own, for the candidate it names
+    // The producers' own, each for the candidate it names.
+    ChosenContinuingCare care;
+    CandidateMedicalPlans medicalPlans;
+    CandidateAgreement agreement;
 };
 
 /* Appends one field per set bit of `selectedBits` (bit 0 first) of selection byte
@@ -67,19 +90,26 @@ FieldProducer FieldProducerOf(int selectionByte);
 void AppendReferralSourceFields(void *owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
                                 const REFDIR_REFERRAL_DATA &address, std::string &line);
 
-/* Keeps the files the producers read open in the shared session from before the first line to
- * the end of the run, so that no line opens a file (or prepares its statements) again; each
- * read's own open and close then only count. A run makes one after opening its own files and
- * keeps it to its end. Files that cannot be opened are left to the reads, which report them. */
-class FieldProducerFiles {
+/* What stays the same for a whole run, kept while one lives (a letter run makes one after
+ * opening its own files and keeps it to its end; one at a time):
+ *   - the files the producers read stay open in the shared session, so that no line opens a file
+ *     again (each read's own open and close then only count);
+ *   - the country's zip and postal code form is asked of the host once, not for every zip;
+ *   - each provider, the practice's own record, each practice definition (medical alerts,
+ *     continuing-care statuses) and each of the practice's continuing-care types is read once,
+ *     the first time a line needs it.
+ * Without a scope every line reads all of these itself. Files that cannot be opened are left to
+ * the reads, which report them. A scope inside a living one changes nothing. */
+class FieldProducerScope {
 public:
-    FieldProducerFiles();
-    ~FieldProducerFiles();
-    FieldProducerFiles(const FieldProducerFiles &) = delete;
-    FieldProducerFiles &operator=(const FieldProducerFiles &) = delete;
+    FieldProducerScope();
+    ~FieldProducerScope();
+    FieldProducerScope(const FieldProducerScope &) = delete;
+    FieldProducerScope &operator=(const FieldProducerScope &) = delete;
 
 private:
-    uint32_t opened_ = 0;  // bit n: the n-th file of the list was opened here
+    uint32_t opened_ = 0;     // bit n: the n-th file of the list was opened here
+    bool outermost_ = false;  // a scope inside a living one keeps nothing of its own
 };
 
 #endif /* MERGEFILE_FIELD_PRODUCERS_H */

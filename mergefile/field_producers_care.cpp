@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "db/cc_type_reader.h"
 #include "mergefile/field_producers_parts.h"
 #include "mergefile/field_producers_values.h"
 
@@ -14,7 +13,6 @@ constexpr int16_t kAppointmentIdIndex = 13;
 constexpr int16_t kAppointmentPatientIndex = 14;
 constexpr int16_t kCarePatientIndex = 101;
 constexpr int16_t kPatientIdKeyBytes = 4;
-constexpr int16_t kPracticeDefinitionIndex = 48;
 constexpr size_t kStatusNameLength = 6;
 constexpr size_t kStatusDescriptionLength = 25;
 constexpr size_t kNotePrefixLength = 80;
@@ -142,20 +140,18 @@ bool IsAllZero(const ContinuingCareRecord &care) {
 }
 
 void ReadCareType(void *owner, int16_t typeNumber, ChosenContinuingCare &care) {
-    uint8_t bytes[kContinuingCareTypeLength] = {};
-    if (ReadContinuingCareType(owner, 0, typeNumber, bytes) != 0) return;
     ContinuingCareTypeRecord type{};
-    static_assert(sizeof type == sizeof bytes, "continuing-care type length");
-    std::memcpy(&type, bytes, sizeof type);
+    if (!ReadPracticeCareType(owner, typeNumber, type)) return;
     type.typeName.copyTo(care.typeName, sizeof care.typeName);
     type.typeDescription.copyTo(care.typeDescription, sizeof care.typeDescription);
 }
 
 void ReadCareStatus(void *owner, uint8_t statusNumber, ChosenContinuingCare &care) {
     CareStatusDefinitionRecord status{};
-    const RecordKey key = PracticeDefinitionKey(kCareStatusDefinition, statusNumber);
-    care.statusFound = ReadRecordByKey(owner, kPracticeDefinitionDescriptor, kPracticeDefinitionIndex, key, status);
+    uint8_t bytes[sizeof status];
+    care.statusFound = ReadPracticeDefinition(owner, kCareStatusDefinition, statusNumber, bytes);
     if (!care.statusFound) return;
+    std::memcpy(&status, bytes, sizeof status);
     status.name.copyTo(care.statusName, kStatusNameLength + 1);
     status.description.copyTo(care.statusDescription, kStatusDescriptionLength + 1);
 }

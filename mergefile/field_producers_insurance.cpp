@@ -108,7 +108,7 @@ void ProduceDentalSummary(FieldProducerContext &context, Coverage coverage, uint
     });
 }
 
-// Medical plans are read for every line, never through the slots the dental plans use.
+// Medical plans are read afresh for the candidate, never through the slots the dental plans use.
 bool ReadMedicalPlan(void *owner, int32_t coverageId, InsurancePlanRecord &plan) {
     plan = InsurancePlanRecord{};
     if (coverageId == 0) return false;
@@ -118,20 +118,29 @@ bool ReadMedicalPlan(void *owner, int32_t coverageId, InsurancePlanRecord &plan)
     return ReadRecordByKey(owner, kInsurancePlanDescriptor, kPlanIdIndex, IdKey(coverage.planId.get()), plan);
 }
 
+// The candidate's medical plan, read the first time one of its lines asks for it.
+const InsurancePlanRecord &CandidateMedicalPlan(FieldProducerContext &context, Coverage coverage) {
+    CandidateMedicalPlans &medical = context.medicalPlans;
+    const PatientRecord &p = *context.patient;
+    const int32_t patientId = p.patientId.get();
+    if (patientId == 0 || medical.patientId != patientId) {
+        medical = CandidateMedicalPlans{};
+        medical.patientId = patientId;
+    }
+    const int i = coverage == P ? 0 : 1;
+    if (!medical.read[i]) {
+        const int32_t coverageId = i == 0 ? p.primaryMedicalCoverageId.get() : p.secondaryMedicalCoverageId.get();
+        ReadMedicalPlan(context.owner, coverageId, medical.plans[i]);
+        medical.read[i] = true;
+    }
+    return medical.plans[i];
+}
+
 template <size_t N>
 void AppendMedicalDetails(FieldProducerContext &context, const PlanField (&fields)[N], uint8_t bits, std::string &line) {
-    const PatientRecord &p = *context.patient;
-    InsurancePlanRecord plans[2];
-    bool read[2] = {false, false};
     ForEachSelectedBit(bits, [&](int bit) {
-        if (size_t(bit) >= N) return;
-        const int i = fields[bit].coverage == P ? 0 : 1;
-        if (!read[i]) {
-            const int32_t coverageId = i == 0 ? p.primaryMedicalCoverageId.get() : p.secondaryMedicalCoverageId.get();
-            ReadMedicalPlan(context.owner, coverageId, plans[i]);
-            read[i] = true;
-        }
-        AppendPlanDetail(line, plans[i], fields[bit].detail);
+        if (size_t(bit) < N)
+            AppendPlanDetail(line, CandidateMedicalPlan(context, fields[bit].coverage), fields[bit].detail);
     });
 }
 

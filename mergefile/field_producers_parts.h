@@ -35,8 +35,14 @@ bool ReadRecordByKey(void *owner, const FileDescriptor &descriptor, int16_t inde
 }
 
 /* A provider (kind 1) by the identifier a patient or an appointment stores, padded with blanks
- * as the provider file's keys are. */
+ * as the provider file's keys are; a run reads each provider once (FieldProducerScope). */
 bool ReadProvider(void *owner, std::string_view providerId, ProviderRecord &provider);
+/* The practice's own record (kind 0, "-PR-"); an empty one when it cannot be read. */
+bool ReadPractice(void *owner, PracticeRecord &practice);
+/* A practice definition (file 47) by type and number, 64 bytes; a run reads each once. */
+bool ReadPracticeDefinition(void *owner, uint8_t type, uint8_t number, uint8_t (&definition)[64]);
+/* The practice's own record of a continuing-care type (patient 0), 92 bytes; a run reads each once. */
+bool ReadPracticeCareType(void *owner, int16_t typeNumber, ContinuingCareTypeRecord &type);
 /* An address by its identifier; identifier 0 is no address. */
 bool ReadAddress(void *owner, int32_t addressId, AddressRecord &address);
 /* A patient by identifier (index 19). */

@@ -1,6 +1,6 @@
 // The producers of the candidate's own record and of the records it names directly: selection
 // bytes 0 to 8 and 18.
-#include <cstdio>
+#include <cstring>
 
 #include "mergefile/fee_schedule_names.h"
 #include "mergefile/field_producers_parts.h"
@@ -10,7 +10,6 @@ namespace {
 
 constexpr int16_t kPaymentPlanPatientIndex = 72;
 constexpr int16_t kPatientIdKeyBytes = 4;
-constexpr int16_t kPracticeDefinitionIndex = 48;
 constexpr int16_t kEmployerIdIndex = 39;
 constexpr int kMedicalAlertCount = 64;
 // The alert list stops with " +" before it would reach this length with room for the " +".
@@ -37,8 +36,9 @@ std::string MedicalAlertList(void *owner, const PatientRecord &patient) {
     for (int bit = 0; bit < kMedicalAlertCount; ++bit) {
         if (!patient.medicalAlertBits.test(size_t(bit))) continue;
         MedicalAlertDefinitionRecord alert{};
-        const RecordKey key = PracticeDefinitionKey(kMedicalAlertDefinition, uint8_t(bit + 1));
-        if (!ReadRecordByKey(owner, kPracticeDefinitionDescriptor, kPracticeDefinitionIndex, key, alert)) continue;
+        uint8_t bytes[sizeof alert];
+        if (!ReadPracticeDefinition(owner, kMedicalAlertDefinition, uint8_t(bit + 1), bytes)) continue;
+        std::memcpy(&alert, bytes, sizeof alert);
         const std::string_view name = alert.name.view();
         const size_t separator = list.empty() ? 0 : 2;
         if (list.size() + separator + name.size() + 2 >= kMedicalAlertListLimit) {
@@ -178,7 +178,7 @@ void ProduceAddressFields(FieldProducerContext &context, int, uint8_t bits, std:
         case 0: AppendStreetLines(line, address); break;
         case 1: AppendTextField(line, shown.city.view()); break;
         case 2: AppendTextField(line, shown.state.view()); break;
-        case 3: AppendQuotedField(line, shown.zip.view(), MergeValueKind::Zip); break;
+        case 3: AppendZipField(line, shown.zip.view()); break;
         case 4: AppendPhoneField(line, shown.homePhone.view()); break;
         }
     });

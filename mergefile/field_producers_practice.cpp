@@ -6,14 +6,29 @@
 
 namespace {
 
-constexpr int16_t kProviderIndex = 7;
-
 const char *const kIntervalNames[] = {"Monthly", "Semi-monthly", "Bi-weekly", "Weekly"};
 
 const char *IntervalName(uint8_t interval) { return interval < 4 ? kIntervalNames[interval] : ""; }
 
-bool ReadAgreement(const FieldProducerContext &context, PaymentAgreementRecord &agreement) {
-    return ReadPaymentAgreement(context.patient->accountId.get(), agreement) != 0;
+// The agreement of the candidate's account, read once for its lines.
+const CandidateAgreement &ReadAgreement(FieldProducerContext &context) {
+    CandidateAgreement &memo = context.agreement;
+    const int32_t patientId = context.patient->patientId.get();
+    if (patientId != 0 && memo.patientId == patientId) return memo;
+    memo = CandidateAgreement{};
+    memo.patientId = patientId;
+    memo.found = ReadPaymentAgreement(context.patient->accountId.get(), memo.agreement) != 0;
+    return memo;
+}
+
+// Its state today, computed once for the candidate.
+const AgreementStatusResult &AgreementStatusToday(FieldProducerContext &context) {
+    CandidateAgreement &memo = context.agreement;
+    if (!memo.statusComputed) {
+        AgreementStatus(memo.agreement, memo.status, TLV_SysDate(0, nullptr));
+        memo.statusComputed = true;
+    }
+    return memo.status;
 }
 
 void AppendRateOrEmpty(std::string &line, bool present, int32_t rate) {
@@ -25,8 +40,9 @@ void AppendRateOrEmpty(std::string &line, bool present, int32_t rate) {
 
 // Bits 4 to 7 of byte 20: the agreement's terms.
 void AppendAgreementTerms(FieldProducerContext &context, uint8_t bits, std::string &line) {
-    PaymentAgreementRecord agreement{};
-    const bool found = ReadAgreement(context, agreement);
+    const CandidateAgreement &memo = ReadAgreement(context);
+    const bool found = memo.found;
+    const PaymentAgreementRecord &agreement = memo.agreement;
     ForEachSelectedBit(bits, [&](int bit) {
         switch (bit) {
         case 4:
@@ -77,10 +93,11 @@ void ProduceSecondaryPlanAndAgreementFields(FieldProducerContext &context, int, 
 }
 
 void ProduceAgreementStatusFields(FieldProducerContext &context, int, uint8_t bits, std::string &line) {
-    PaymentAgreementRecord agreement{};
-    AgreementStatusResult status{};
-    const bool found = ReadAgreement(context, agreement);
-    if (found) AgreementStatus(agreement, status, TLV_SysDate(0, nullptr));
+    const CandidateAgreement &memo = ReadAgreement(context);
+    const bool found = memo.found;
+    const PaymentAgreementRecord &agreement = memo.agreement;
+    const AgreementStatusResult empty{};
+    const AgreementStatusResult &status = found ? AgreementStatusToday(context) : empty;
     ForEachSelectedBit(bits, [&](int bit) {
         if (!found) {
             AppendBareField(line);
@@ -101,8 +118,7 @@ void ProduceAgreementStatusFields(FieldProducerContext &context, int, uint8_t bi
 
 void ProducePracticeFields(FieldProducerContext &context, int, uint8_t bits, std::string &line) {
     PracticeRecord practice{};
-    if ((bits & 0x3E) != 0)
-        ReadRecordByKey(context.owner, kProviderDescriptor, kProviderIndex, PracticeKey(), practice);
+    if ((bits & 0x3E) != 0) ReadPractice(context.owner, practice);
     ProviderRecord second{};
     if ((bits & 0xC0) != 0) second = SecondProvider(context);
     ForEachSelectedBit(bits, [&](int bit) {

@@ -64,10 +64,21 @@ void AppendTimeField(std::string &line, uint8_t hour, uint8_t minute) {
     AppendQuotedField(line, time);
 }
 
+void AppendZipField(std::string &line, std::string_view zip) {
+    if (zip.size() > kMaxZipValue) {
+        AppendQuotedField(line, "");
+        return;
+    }
+    const std::string stored(zip);
+    char shown[kShownSize] = {};
+    FormatZip(shown, sizeof shown, stored.c_str(), ProducerZipMode());
+    AppendQuotedField(line, shown);
+}
+
 void AppendCityLineField(std::string &line, std::string_view city, std::string_view state, std::string_view zip) {
     std::string storedZip(zip);
     char shownZip[kShownSize] = {};
-    FormatZip(shownZip, sizeof shownZip, storedZip.c_str());
+    FormatZip(shownZip, sizeof shownZip, storedZip.c_str(), ProducerZipMode());
     std::string cityLine;
     cityLine.reserve(city.size() + state.size() + 16);
     cityLine.append(city).append(", ").append(state).append(" ").append(shownZip);

@@ -120,8 +120,8 @@ int16_t RunLetterQuery(TLV_WINDOW owner, void *instance, LetterDefinition &defin
         // The referral files stay open in their own session for the whole run, so that no
         // candidate starts a session or prepares a statement of its own.
         ReferralLookupScope referralLookups;
-        // Likewise the files the field producers read stay open from the first line to the last.
-        FieldProducerFiles producerFiles;
+        // Likewise the field producers' files, the providers and the country's zip form.
+        FieldProducerScope producerScope;
         auto workSet = std::make_unique<QueryWorkSet>();  // zero-filled
         QueryRun run{owner, definition, criteria, context, file, line, *workSet};
         run.producers.owner = owner;

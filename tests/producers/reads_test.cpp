@@ -94,7 +94,7 @@ TEST_F(ReadsTest, ARunPreparesItsStatementsOnce) {
         if (!filtersLookup) SelectField(everything, field);
     }
     ReferralLookupScope referralLookups;
-    FieldProducerFiles files;
+    FieldProducerScope run;
     const int32_t patients[] = {1001, 1002, 1004, 1001, 1002, 1004};
     int32_t preparedAfterFirstRound = 0;
     for (size_t i = 0; i < std::size(patients); ++i) {
@@ -104,6 +104,33 @@ TEST_F(ReadsTest, ARunPreparesItsStatementsOnce) {
         if (i == 2) preparedAfterFirstRound = TDB_StatStatementsPrepared();
     }
     EXPECT_EQ(TDB_StatStatementsPrepared(), preparedAfterFirstRound);
+}
+
+// The providers, the practice's record, its definitions and its continuing-care types do not
+// change during a run: each is read the first time a line needs it.
+TEST_F(ReadsTest, ARunReadsThePracticesOwnRecordsOnce) {
+    const LetterCriteria selection = Selecting({17, 70, 154, 161, 165, 185, 221, 226});
+    const auto readAll = [&] {
+        for (int32_t patientId : {1001, 1004, 1001, 1004}) {
+            Candidate candidate(selection);
+            ASSERT_TRUE(candidate.Read(patientId));
+            candidate.Line();
+        }
+    };
+    // Without a run every line reads them again.
+    TDB_StatReset();
+    readAll();
+    EXPECT_GT(TDB_StatRecordsRead(kProviderFile), 0);
+    EXPECT_GT(TDB_StatRecordsRead(kPracticeDefinitionFile), 0);
+    EXPECT_GT(TDB_StatRecordsRead(kCareTypeFile), 0);
+
+    FieldProducerScope run;
+    readAll();
+    TDB_StatReset();
+    readAll();
+    EXPECT_EQ(TDB_StatRecordsRead(kProviderFile), 0);
+    EXPECT_EQ(TDB_StatRecordsRead(kPracticeDefinitionFile), 0);
+    EXPECT_EQ(TDB_StatRecordsRead(kCareTypeFile), 0);
 }
 
 }  // namespace
