@@ -9,6 +9,7 @@
 #include "query/letter_query.h"
 #include "query/patient_filters.h"
 #include "query_test_support.h"
+#include "tlvdb32.h"
 
 namespace {
 
@@ -157,6 +158,45 @@ TEST(PatientWalk, KeptPatientPastTheJournalsCapacityIsWrittenButNotJournaled) {
     EXPECT_EQ(outcome.context.journalCount, kMatchJournalCapacity);
     EXPECT_EQ(outcome.journal.back().patientId, kMatchJournalCapacity);
     EXPECT_EQ(Lines(practice.ReadExport("run.txt")).size(), size_t(kMatchJournalCapacity) + 2);
+}
+
+// A practice of `count` patients, each with an address and referred by one doctor.
+std::string ReferredPatients(int count) {
+    std::string patients, addresses, links;
+    for (int id = 1; id <= count; ++id) {
+        char text[200];
+        const char *comma = id > 1 ? "," : "";
+        std::snprintf(text, sizeof text, R"(%s{"patientId": %d, "lastName": "P%03d", "addressId": %d, "status": 1})",
+                      comma, id, id, id);
+        patients += text;
+        std::snprintf(text, sizeof text, R"(%s{"addressId": %d, "street": "%d Elm St", "zip": "62704"})", comma, id, id);
+        addresses += text;
+        std::snprintf(text, sizeof text, R"(%s{"sourceId": 10, "patientId": %d, "direction": 0})", comma, id);
+        links += text;
+    }
+    return R"({"referralSource": [{"sourceId": 10, "kind": 1, "lastName": "Dr Hart"}], "patient": [)" + patients +
+           R"(], "address": [)" + addresses + R"(], "referralLink": [)" + links + "]}";
+}
+
+TEST(PatientWalk, NothingIsPreparedPerCandidate) {
+    int32_t prepared[2] = {};
+    const int sizes[2] = {5, 60};
+    for (int i = 0; i < 2; ++i) {
+        QueryPractice practice(ReferredPatients(sizes[i]));
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = NewDefinition();
+        definition.criteria.privacyMode = 2;
+        definition.criteria.zipFlags = 1;
+        definition.criteria.zipRange.from.set("6");
+        for (int field : {30, 33, 120, 131}) SelectField(definition.criteria, field);  // address, referred by, last referral
+        TDB_StatReset();
+        const int32_t before = TDB_StatStatementsPrepared();
+        const RunOutcome outcome = RunDefinition(definition);
+        ASSERT_EQ(outcome.context.writtenCount, sizes[i]);
+        prepared[i] = TDB_StatStatementsPrepared() - before;
+    }
+    EXPECT_GT(prepared[0], 0);  // the run does prepare its statements, once
+    EXPECT_EQ(prepared[0], prepared[1]);
 }
 
 TEST(PatientWalk, QuickLetterDataFileNameWritesTheStationsFile) {
