@@ -8,6 +8,7 @@
 #include "db/cc_type_reader.h"
 #include "mergefile/merge_line.h"
 #include "mergefile/merge_writer.h"
+#include "query/patient_filters.h"
 #include "query/progress.h"
 #include "query/query_run.h"
 #include "query/referral_criteria.h"
@@ -120,6 +121,8 @@ int16_t RunLetterQuery(TLV_WINDOW owner, void *instance, LetterDefinition &defin
         // The referral files stay open in their own session for the whole run, so that no
         // candidate starts a session or prepares a statement of its own.
         ReferralLookupScope referralLookups;
+        // So do the filters' own look-ups: referral links and sources, agreements, procedure codes.
+        PatientFilterScope filterLookups;
         // Likewise the field producers' files, the providers and the country's zip form.
         FieldProducerScope producerScope;
         auto workSet = std::make_unique<QueryWorkSet>();  // zero-filled

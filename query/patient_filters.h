@@ -28,6 +28,23 @@
 #include "query/query_state.h"
 #include "query/query_work_set.h"
 #include "tlv32.h"
+#include "util/payment_agreement.h"
+
+/* While one lives (a letter run), the tests that read in a database session of their own (the
+ * referral links of the last referral date, the payment agreement and its ledger) share one
+ * session per kind, opened when first needed, instead of starting a session and preparing its
+ * statements for every candidate. A scope inside a living one changes nothing. */
+class PatientFilterScope {
+public:
+    PatientFilterScope();
+    ~PatientFilterScope();
+    PatientFilterScope(const PatientFilterScope &) = delete;
+    PatientFilterScope &operator=(const PatientFilterScope &) = delete;
+
+private:
+    AgreementLookupScope agreements_;
+    bool outermost_;
+};
 
 /* Kinds of PassesAddressRange. */
 enum AddressRangeKind : int16_t { kZipAddressRange = 1, kCityAddressRange = 2 };
@@ -42,7 +59,8 @@ int16_t PassesBasicFilters(TLV_WINDOW owner, const LetterCriteria &criteria, con
                            LoadedRecordFlags &loaded);
 
 /* Procedures of the selected statuses in the ledger (file 55), by date and code range (file 1,
- * with the Canadian lab-fee retry). `codeScratch` holds the code record read last. */
+ * with the Canadian lab-fee retry). `codeScratch` holds the code record of the procedure examined
+ * last; inside a PatientFilterScope every code is read once a run. */
 int16_t PassesProcedureFilter(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                               ProcedureCodeRecord &codeScratch);
 
@@ -97,7 +115,9 @@ int16_t PassesPrescriptions(TLV_WINDOW owner, const LetterCriteria &criteria, in
 int16_t PassesNoteSearch(const LetterCriteria &criteria, const char *noteText);
 
 /* One continuing-care record of a chosen type: due and prior treatment dates, ccInclude and the
- * attached appointment (file 9, index 13) with appointmentDateRange. The run loops over the types. */
+ * attached appointment (file 9, index 13) with appointmentDateRange; with ccInclude 0 a record
+ * without a readable appointment is not held to the appointment dates. With several types chosen
+ * (or all) the record needs a due date. The run loops over the types. */
 int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                              const ContinuingCareRecord &care);
 
@@ -105,15 +125,16 @@ int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, c
 bool HasAgreementCriteria(const LetterCriteria &criteria);
 
 /* The payment agreement of the account (file 126) and its state today: date, balance, remaining
- * payments, interval and missed payments. No agreement fails. */
+ * payments, interval and missed payments, 0xFFFF standing for a bound of zero. No agreement fails;
+ * no interval chosen leaves the interval free. */
 int16_t PassesPaymentAgreement(TLV_WINDOW owner, const LetterCriteria &criteria, int32_t accountId);
 
 /* The patient's last visit: the stored date, else the latest of the first visit and the completed
  * procedures in the ledger (0 when the ledger cannot be opened). Also used by the field producers. */
 int32_t ComputeLastVisitDate(TLV_WINDOW owner, const PatientRecord &patient);
 
-/* The date of the patient's earliest link to the source (file 211, index 213), 0 when none. Also
- * used by the field producers. */
+/* The date of the source's first link to the patient (file 211, index 213: the first recorded of
+ * them), 0 when none. Also used by the field producers. */
 int32_t ComputeLastReferralDate(TLV_WINDOW owner, const PatientRecord &patient,
                                 const ReferralSourceRecord &source);
 

@@ -181,46 +181,65 @@ private:
 
 /* ---- Reading ---- */
 
-/* The session the schedule reads in: the shared one, unless its access mode asks callers for a
- * session of their own (or there is no shared session); an own session ends with this object. */
-class ReadingSession {
-public:
-    ReadingSession() {
-        const TDB_HANDLE shared = DBL_GetSession();
-        if (shared != 0 && TDB_GetAccessMode(shared) != 1) {
-            session_ = shared;
-        } else {
-            own_ = TDB_StartSession(1);
-            session_ = own_;
-        }
-    }
-    ~ReadingSession() {
-        if (own_) TDB_EndSession(own_);
-    }
-    ReadingSession(const ReadingSession &) = delete;
-    ReadingSession &operator=(const ReadingSession &) = delete;
+/* The shared session's access mode asks callers for a session of their own (the program's
+ * shared session does); so does the absence of a shared session. */
+bool WantsOwnSession() {
+    const TDB_HANDLE shared = DBL_GetSession();
+    return shared == 0 || TDB_GetAccessMode(shared) == 1;
+}
 
-    TDB_HANDLE handle() const { return session_; }
+/* The session and files of a living AgreementLookupScope, opened when first needed. */
+struct ScopedFiles {
+    TDB_HANDLE session = 0;
+    TDB_HANDLE agreements = 0;
+    TDB_HANDLE ledger = 0;
 
-private:
-    TDB_HANDLE session_ = 0;
-    TDB_HANDLE own_ = 0;
+    TDB_HANDLE fileFor(int16_t fileNumber) {
+        if (!session) session = TDB_StartSession(1);
+        if (!session) return 0;
+        TDB_HANDLE &file = fileNumber == kPaymentAgreementFile ? agreements : ledger;
+        if (!file) file = TDB_OpenFile(session, fileNumber);
+        return file;
+    }
+    void close() {
+        for (TDB_HANDLE file : {agreements, ledger})
+            if (file) TDB_CloseFile(file);
+        if (session) TDB_EndSession(session);
+        *this = ScopedFiles{};
+    }
 };
 
-class OpenedFile {
+ScopedFiles *scopedFiles = nullptr;
+
+/* File 126 or 55 for one read: the scope's, or opened for this read alone (in a session of its
+ * own when the access mode asks for one) and closed with this object. */
+class ScheduleFile {
 public:
-    OpenedFile(TDB_HANDLE session, int16_t fileNumber)
-        : file_(session ? TDB_OpenFile(session, fileNumber) : 0) {}
-    ~OpenedFile() {
-        if (file_) TDB_CloseFile(file_);
+    explicit ScheduleFile(int16_t fileNumber) {
+        if (!WantsOwnSession()) {
+            file_ = TDB_OpenFile(DBL_GetSession(), fileNumber);
+            owned_ = true;
+        } else if (scopedFiles) {
+            file_ = scopedFiles->fileFor(fileNumber);
+        } else {
+            session_ = TDB_StartSession(1);
+            file_ = session_ ? TDB_OpenFile(session_, fileNumber) : 0;
+            owned_ = true;
+        }
     }
-    OpenedFile(const OpenedFile &) = delete;
-    OpenedFile &operator=(const OpenedFile &) = delete;
+    ~ScheduleFile() {
+        if (owned_ && file_) TDB_CloseFile(file_);
+        if (session_) TDB_EndSession(session_);
+    }
+    ScheduleFile(const ScheduleFile &) = delete;
+    ScheduleFile &operator=(const ScheduleFile &) = delete;
 
     TDB_HANDLE handle() const { return file_; }
 
 private:
-    TDB_HANDLE file_;
+    TDB_HANDLE session_ = 0;
+    TDB_HANDLE file_ = 0;
+    bool owned_ = false;
 };
 
 int16_t FindAgreement(TDB_HANDLE file, int32_t accountId, PaymentAgreementRecord &record) {
@@ -230,11 +249,21 @@ int16_t FindAgreement(TDB_HANDLE file, int32_t accountId, PaymentAgreementRecord
 
 }  // namespace
 
+AgreementLookupScope::AgreementLookupScope() : outermost_(scopedFiles == nullptr) {
+    static ScopedFiles files;
+    if (outermost_) scopedFiles = &files;
+}
+
+AgreementLookupScope::~AgreementLookupScope() {
+    if (!outermost_) return;
+    scopedFiles->close();
+    scopedFiles = nullptr;
+}
+
 int16_t ReadPaymentAgreement(int32_t accountId, PaymentAgreementRecord &record, TDB_HANDLE agreementFile) {
     record = PaymentAgreementRecord{};
     if (agreementFile != 0) return FindAgreement(agreementFile, accountId, record);
-    ReadingSession session;
-    OpenedFile file(session.handle(), kPaymentAgreementFile);
+    ScheduleFile file(kPaymentAgreementFile);
     if (!file.handle()) return 0;
     const int16_t found = FindAgreement(file.handle(), accountId, record);
     if (!found) record = PaymentAgreementRecord{};
@@ -245,8 +274,7 @@ int32_t AgreementLedgerTotals(int32_t ownerId, int32_t &lastPaymentDate, Agreeme
                               int32_t upperDate, int32_t lowerDate) {
     lastPaymentDate = 0;
     sums = AgreementLedgerSums{};
-    ReadingSession session;
-    OpenedFile ledger(session.handle(), kLedgerFile);
+    ScheduleFile ledger(kLedgerFile);
     if (!ledger.handle()) return 0;
 
     int64_t payments = 0, type4 = 0, type8 = 0, lastAmount = 0;

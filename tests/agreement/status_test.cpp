@@ -142,6 +142,23 @@ TEST_F(AgreementPractice, LedgerTotalsTakeTheEntriesOfTheDatesByType) {
     EXPECT_EQ(sums.lastPaymentAmount, 0);
 }
 
+TEST_F(AgreementPractice, InsideALookupScopeNoAgreementStartsASessionOfItsOwn) {
+    AgreementStatusResult result{};
+    {
+        AgreementLookupScope scope;
+        AgreementStatus(Read(1003), result, D(2026, 3, 10));  // the scope's session prepares its statements
+        const int32_t prepared = TDB_StatStatementsPrepared();
+        for (int32_t account = 1001; account <= 1009; ++account) AgreementStatus(Read(account), result, D(2026, 3, 10));
+        EXPECT_EQ(TDB_StatStatementsPrepared(), prepared);
+        EXPECT_EQ(result.balance, 10000);  // the last, account 1009
+    }
+    // Without a scope every read is a session of its own.
+    const int32_t prepared = TDB_StatStatementsPrepared();
+    AgreementStatus(Read(1003), result, D(2026, 3, 10));
+    EXPECT_GT(TDB_StatStatementsPrepared(), prepared);
+    EXPECT_EQ(result.balance, 43500);
+}
+
 struct WorkedAgreement {
     const char *what;
     int32_t accountId;

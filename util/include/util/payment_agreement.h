@@ -56,6 +56,21 @@ struct AgreementStatusResult {
  * never paid off. */
 constexpr int32_t kMaxAgreementPeriods = 32767;
 
+/* While one lives (a letter run), the reads below that need a session of their own share one,
+ * with files 126 and 55 kept open, instead of starting a session and preparing its statements
+ * per agreement. A scope inside a living one changes nothing; outside a scope each read starts
+ * and ends its own. */
+class AgreementLookupScope {
+public:
+    AgreementLookupScope();
+    ~AgreementLookupScope();
+    AgreementLookupScope(const AgreementLookupScope &) = delete;
+    AgreementLookupScope &operator=(const AgreementLookupScope &) = delete;
+
+private:
+    bool outermost_;
+};
+
 /* The agreement of an account: non-zero when found. `record` is cleared first. Without an open
  * file 126 (agreementFile 0) the file is opened for the read, in a session of its own when the
  * shared session's access mode asks for that (or when there is none), and closed again. */

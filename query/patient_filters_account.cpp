@@ -1,0 +1,380 @@
+/* The tests on the patient's account, address, employer, insurance, fee schedule and payment
+ * agreement (patient_filters.h). */
+#include <cstring>
+#include <string>
+
+#include "query/patient_filters.h"
+#include "query/patient_filters_support.h"
+
+namespace {
+
+using filters::kLowerBound;
+using filters::kUpperBound;
+using filters::LayerFile;
+using filters::PassesLowerText;
+using filters::PassesUpperText;
+using filters::WithinBounds;
+
+constexpr int16_t kProviderIndex = 7;
+constexpr int16_t kCoverageIndex = 53;
+constexpr int16_t kAccountIndex = 76;
+constexpr int16_t kPlanIndex = 269;
+constexpr uint16_t kExplicitZero = 0xFFFF;  // in agreement bounds, where 0 means no bound
+
+/* ---- Account ---- */
+
+enum : uint8_t {
+    kAgingCurrent = 1,
+    kAging60 = 2,
+    kAging90 = 4,
+    kAgingOver90 = 8,
+    kAgingZeroBalance = 32,
+    kAgingNegativeBalance = 64
+};
+
+int64_t AccountBalance(const AccountRecord &account) {
+    return int64_t(account.currentBalance.get()) + account.balance31To60Days.get() + account.balance61To90Days.get() +
+           account.balanceOver90Days.get();
+}
+
+bool PassesBillingType(const LetterCriteria &c, const AccountRecord &account) {
+    const int count = c.billingTypeCount < 10 ? c.billingTypeCount : 10;
+    if (count == 0) return true;
+    for (int i = 0; i < count; ++i)
+        if (c.billingTypes[i] == account.billingType) return true;
+    return false;
+}
+
+/* Any condition whose bit is set holds. */
+bool PassesAging(uint8_t flags, const AccountRecord &account) {
+    const int32_t current = account.currentBalance.get(), days60 = account.balance31To60Days.get();
+    const int32_t days90 = account.balance61To90Days.get(), over90 = account.balanceOver90Days.get();
+    const int64_t balance = AccountBalance(account);
+    return ((flags & kAgingCurrent) && current > 0 && days60 == 0 && days90 == 0 && over90 == 0) ||
+           ((flags & kAging60) && days60 > 0 && days90 == 0 && over90 == 0) ||
+           ((flags & kAging90) && days90 > 0 && over90 == 0) || ((flags & kAgingOver90) && over90 > 0) ||
+           ((flags & kAgingZeroBalance) && balance == 0) || ((flags & kAgingNegativeBalance) && balance < 0);
+}
+
+/* ---- Insurance ---- */
+
+enum : uint8_t {
+    kInsNameFrom = 1,
+    kInsNameTo = 2,
+    kInsBenefitsFrom = 4,
+    kInsBenefitsTo = 8,
+    kInsPrimary = 16,
+    kInsSecondary = 32,
+    kInsNone = 64
+};
+
+/* The name of a plan by its identifier; empty when there is none. */
+std::string PlanName(TLV_WINDOW owner, int32_t planId) {
+    InsurancePlanRecord plan{};
+    const RecordKey key = IdKey(planId);
+    if (DB_ReadByKeyOpened(owner, 0, kInsurancePlanDescriptor, kPlanIndex, key.data(), key.length, plan, nullptr) != 0)
+        return std::string();
+    return plan.planName.str();
+}
+
+/* The flags of LoadedRecordFlags that say what the coverage and plan slots of one rank hold. */
+struct SlotFlags {
+    uint8_t &coverage;
+    uint8_t &plan;
+    uint8_t &otherKindCoverage;  // the other kind's flags of the same slots
+    uint8_t &otherKindPlan;
+};
+
+struct CoverageRank {
+    int32_t coverageId;
+    int32_t benefitsUsed;
+    InsuranceCoverageRecord &coverageSlot;
+    InsurancePlanRecord &planSlot;
+    SlotFlags flags;
+};
+
+class InsuranceTest {
+public:
+    InsuranceTest(TLV_WINDOW owner, const LetterCriteria &criteria, int16_t kind)
+        : owner_(owner), c_(criteria), kind_(kind),
+          flags_(kind == kDentalInsurance ? criteria.dentalInsFlags : criteria.medicalInsFlags) {}
+
+    bool Passes(CoverageRank primary, CoverageRank secondary) {
+        const uint8_t bounds = flags_ & 0x0F;
+        if ((flags_ & kInsNone) && primary.coverageId == 0 && secondary.coverageId == 0) return true;
+        if ((flags_ & kInsPrimary) && primary.coverageId != 0 && bounds == 0) return true;
+        if ((flags_ & kInsSecondary) && secondary.coverageId != 0 && bounds == 0) return true;
+        LayerFile coverages(kInsuranceCoverageDescriptor);
+        LayerFile plans(kInsurancePlanDescriptor);
+        if (!coverages.IsOpen() || !plans.IsOpen()) return false;
+        if ((flags_ & kInsPrimary) && primary.coverageId != 0 && Qualifies(primary)) return true;
+        if (!(flags_ & kInsSecondary) || secondary.coverageId == 0) return false;
+        return Qualifies(secondary);
+    }
+
+private:
+    /* The coverage and its plan read into the rank's slots, then the name and benefit bounds. */
+    bool Qualifies(CoverageRank &rank) {
+        // Whatever these slots held of the other kind is overwritten now.
+        rank.flags.otherKindCoverage = 0;
+        rank.flags.otherKindPlan = 0;
+        rank.flags.coverage = 0;
+        rank.flags.plan = 0;
+        const RecordKey coverageKey = IdKey(rank.coverageId);
+        if (DB_ReadByKey(owner_, kInsuranceCoverageDescriptor, kCoverageIndex, coverageKey.data(), coverageKey.length,
+                         rank.coverageSlot) != 0)
+            return false;
+        rank.flags.coverage = 1;
+        const RecordKey planKey = IdKey(rank.coverageSlot.planId.get());
+        if (DB_ReadByKey(owner_, kInsurancePlanDescriptor, kPlanIndex, planKey.data(), planKey.length, rank.planSlot) != 0)
+            return false;
+        rank.flags.plan = 1;
+        if ((flags_ & (kInsNameFrom | kInsNameTo)) &&
+            !PassesPlanNameRange(owner_, c_, uint8_t(flags_ & (kInsNameFrom | kInsNameTo)), rank.planSlot, kind_))
+            return false;
+        if (kind_ != kDentalInsurance) return true;
+        const int64_t remaining = int64_t(rank.planSlot.annualMaximum.get()) - rank.benefitsUsed;
+        if ((flags_ & kInsBenefitsFrom) && remaining < c_.remainingBenefitsRange.from.get()) return false;
+        if ((flags_ & kInsBenefitsTo) && remaining > c_.remainingBenefitsRange.to.get()) return false;
+        return true;
+    }
+
+    TLV_WINDOW owner_;
+    const LetterCriteria &c_;
+    int16_t kind_;
+    uint8_t flags_;
+};
+
+/* ---- Fee schedule ---- */
+
+enum : uint16_t { kProviderSchedule = 1, kPlanSchedule = 2, kPatientSchedule = 4 };
+
+/* The fee schedule of the plan of the patient's primary dental coverage, 0 when none. */
+int32_t PlanFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
+    const int32_t coverageId = patient.primaryDentalCoverageId.get();
+    if (coverageId == 0) return 0;
+    InsuranceCoverageRecord coverage{};
+    const RecordKey coverageKey = IdKey(coverageId);
+    if (DB_ReadByKeyOpened(owner, 0, kInsuranceCoverageDescriptor, kCoverageIndex, coverageKey.data(),
+                           coverageKey.length, coverage, nullptr) != 0)
+        return 0;
+    InsurancePlanRecord plan{};
+    const RecordKey planKey = IdKey(coverage.planId.get());
+    if (DB_ReadByKeyOpened(owner, 0, kInsurancePlanDescriptor, kPlanIndex, planKey.data(), planKey.length, plan,
+                           nullptr) != 0)
+        return 0;
+    return plan.feeScheduleNumber.get() > 0 ? plan.feeScheduleNumber.get() : 0;
+}
+
+/* The first provider's fee schedule plus 1, 0 when the provider cannot be read. */
+int32_t ProviderFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
+    ProviderRecord provider{};
+    const RecordKey key = ProviderKey(kProviderKindProvider, patient.firstProviderId.view());
+    if (DB_ReadByKeyOpened(owner, 0, kProviderDescriptor, kProviderIndex, key.data(), key.length, provider, nullptr) != 0)
+        return 0;
+    return provider.feeScheduleNumber.get() + 1;
+}
+
+bool ScheduleChosen(const LetterCriteria &c, int32_t schedule) {
+    if (schedule == 0) return false;
+    for (const LeInt32 &chosen : c.feeSchedules)
+        if (chosen.get() != 0 && chosen.get() == schedule) return true;
+    return false;
+}
+
+/* ---- Payment agreement ---- */
+
+/* A balance bound: 0 none, 0xFFFF zero. */
+bool PassesBalanceBounds(const Range<LeInt32> &range, int32_t balance) {
+    const int32_t lower = range.from.get(), upper = range.to.get();
+    if (lower == kExplicitZero ? balance < 0 : (lower != 0 && balance < lower)) return false;
+    if (upper == kExplicitZero ? balance > 0 : (upper != 0 && balance > upper)) return false;
+    return true;
+}
+
+/* Remaining payments compared unsigned (-1, never paid off, is above every bound): a lower bound
+ * of 0xFFFF passes everything, an upper one asks for none remaining. */
+bool PassesRemainingBounds(const Range<LeUInt16> &range, int32_t remaining) {
+    const uint32_t count = uint32_t(remaining);
+    const uint16_t lower = range.from.get(), upper = range.to.get();
+    if (lower != kExplicitZero && lower != 0 && count < lower) return false;
+    if (upper == kExplicitZero ? count != 0 : (upper != 0 && count > upper)) return false;
+    return true;
+}
+
+/* No interval chosen leaves the interval free, as every selection of 0 does. */
+bool PassesInterval(uint16_t chosen, uint8_t interval) {
+    if (chosen == 0) return true;
+    return interval <= kIntervalWeekly && (chosen >> interval) & 1;
+}
+
+/* The first set bit decides; none fails. */
+bool PassesMissedPayments(uint16_t flags, uint8_t pastDue) {
+    if (flags & 1) return true;
+    if (flags & 2) return pastDue >= 1;
+    if (flags & 4) return pastDue >= 2;
+    if (flags & 8) return pastDue >= 3;
+    if (flags & 16) return pastDue == 0;
+    return false;
+}
+
+}  // namespace
+
+int16_t PassesAccountFilter(TLV_WINDOW, const LetterCriteria &criteria, const AccountRecord &account) {
+    if (!PassesBillingType(criteria, account)) return 0;
+    if (criteria.agingFlags != 0 && !PassesAging(criteria.agingFlags, account)) return 0;
+    if (criteria.balanceFlags != 0 &&
+        !WithinBounds<int64_t>(AccountBalance(account), criteria.balanceRange.from.get(), criteria.balanceRange.to.get(),
+                               criteria.balanceFlags))
+        return 0;
+    if (criteria.lastPaymentFlags != 0) {
+        const int32_t date = account.lastPaymentDate.get();
+        if (date == 0 || !filters::WithinDateRange(date, criteria.lastPaymentDateRange, criteria.lastPaymentFlags,
+                                                   criteria.lastPaymentRelative))
+            return 0;
+    }
+    return 1;
+}
+
+int16_t PassesPaymentPlanBalance(TLV_WINDOW, const LetterCriteria &criteria, const PaymentPlanRecord &plan) {
+    const int64_t balance = int64_t(plan.planTotal.get()) - plan.amountPaid.get();
+    return WithinBounds<int64_t>(balance, criteria.paymentPlanBalanceRange.from.get(),
+                                 criteria.paymentPlanBalanceRange.to.get(), criteria.paymentPlanBalanceFlags)
+               ? 1
+               : 0;
+}
+
+/* "<ALL>" (with its terminating zero) as a lower bound passes the whole test; as an upper bound
+ * it does for the city only. */
+int16_t PassesAddressRange(TLV_WINDOW, const LetterCriteria &criteria, const AddressRecord &address, int16_t kind) {
+    const bool zip = kind == kZipAddressRange;
+    const uint8_t flags = zip ? criteria.zipFlags : criteria.cityFlags;
+    const char *lower = zip ? criteria.zipRange.from.bytes : criteria.cityRange.from.bytes;
+    const char *upper = zip ? criteria.zipRange.to.bytes : criteria.cityRange.to.bytes;
+    const std::string_view lowerText = zip ? criteria.zipRange.from.view() : criteria.cityRange.from.view();
+    const std::string_view upperText = zip ? criteria.zipRange.to.view() : criteria.cityRange.to.view();
+    const std::string_view value = zip ? address.zip.view() : address.city.view();
+    if (flags & kLowerBound) {
+        if (std::memcmp(lower, "<ALL>", 6) == 0) return 1;
+        if (!PassesLowerText(lowerText, value)) return 0;
+    }
+    if (flags & kUpperBound) {
+        if (!zip && std::memcmp(upper, "<ALL>", 6) == 0) return 1;
+        if (!PassesUpperText(upperText, value)) return 0;
+    }
+    return 1;
+}
+
+int16_t PassesEmployerRange(TLV_WINDOW, const LetterCriteria &criteria, const EmployerRecord &employer) {
+    const std::string_view name = employer.employerName.view();
+    if ((criteria.employerFlags & kLowerBound) && !PassesLowerText(criteria.employerRange.from.view(), name)) return 0;
+    if ((criteria.employerFlags & kUpperBound) && !PassesUpperText(criteria.employerRange.to.view(), name)) return 0;
+    return 1;
+}
+
+/* Equal stored identifiers (0 and 0 too) ask for that one plan. Otherwise the names are compared
+ * over the length of the plan's name, so a short name passes a longer bound it begins. */
+int16_t PassesPlanNameRange(TLV_WINDOW owner, const LetterCriteria &criteria, uint8_t flags,
+                            const InsurancePlanRecord &plan, int16_t kind) {
+    const bool dental = kind == kDentalInsurance;
+    const Range<LeInt32> &ids = dental ? criteria.dentalPlanIdRange : criteria.medicalPlanIdRange;
+    if (ids.from.get() == ids.to.get()) return plan.planId.get() == ids.from.get() ? 1 : 0;
+    const std::string_view name = plan.planName.view();
+    if (flags & kLowerBound) {
+        const std::string lower = dental ? criteria.dentalPlanRange.from.str() : PlanName(owner, ids.from.get());
+        if (filters::CompareOver(lower, name, name.size()) > 0) return 0;
+    }
+    if (flags & kUpperBound) {
+        const std::string upper = dental ? criteria.dentalPlanRange.to.str() : PlanName(owner, ids.to.get());
+        if (filters::CompareOver(upper, name, name.size()) < 0) return 0;
+    }
+    return 1;
+}
+
+int16_t PassesDentalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                              QueryWorkSet &workSet, LoadedRecordFlags &loaded) {
+    InsuranceTest test(owner, criteria, kDentalInsurance);
+    return test.Passes({patient.primaryDentalCoverageId.get(), patient.primaryDentalBenefitsUsed.get(),
+                        workSet.primaryCoverage, workSet.primaryPlan,
+                        {loaded.primaryDentalCoverage, loaded.primaryDentalPlan, loaded.primaryMedicalCoverage,
+                         loaded.primaryMedicalPlan}},
+                       {patient.secondaryDentalCoverageId.get(), patient.secondaryDentalBenefitsUsed.get(),
+                        workSet.secondaryCoverage, workSet.secondaryPlan,
+                        {loaded.secondaryDentalCoverage, loaded.secondaryDentalPlan, loaded.secondaryMedicalCoverage,
+                         loaded.secondaryMedicalPlan}})
+               ? 1
+               : 0;
+}
+
+/* The medical test reads into the same slots as the dental one; the dental flags of a slot it
+ * overwrites are cleared, so that no dental field is taken from a medical record. */
+int16_t PassesMedicalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+                               QueryWorkSet &workSet, LoadedRecordFlags &loaded) {
+    InsuranceTest test(owner, criteria, kMedicalInsurance);
+    return test.Passes({patient.primaryMedicalCoverageId.get(), 0, workSet.primaryCoverage, workSet.primaryPlan,
+                        {loaded.primaryMedicalCoverage, loaded.primaryMedicalPlan, loaded.primaryDentalCoverage,
+                         loaded.primaryDentalPlan}},
+                       {patient.secondaryMedicalCoverageId.get(), 0, workSet.secondaryCoverage, workSet.secondaryPlan,
+                        {loaded.secondaryMedicalCoverage, loaded.secondaryMedicalPlan,
+                         loaded.secondaryDentalCoverage, loaded.secondaryDentalPlan}})
+               ? 1
+               : 0;
+}
+
+int16_t PassesStatementDate(TLV_WINDOW owner, const LetterCriteria &criteria, int32_t accountId) {
+    AccountRecord account{};
+    const RecordKey key = IdKey(accountId);
+    const int32_t date = DB_ReadByKeyOpened(owner, 0, kAccountDescriptor, kAccountIndex, key.data(), key.length,
+                                            account, nullptr) == 0
+                             ? account.lastStatementDate.get()
+                             : 0;
+    const int32_t lower = criteria.statementDateRange.from.get(), upper = criteria.statementDateRange.to.get();
+    if (lower != 0 && date < lower) return 0;
+    if (upper != 0 && date > upper) return 0;
+    return 1;
+}
+
+/* The patient's own schedule (P); without it the primary dental plan's (I); without either the
+ * first provider's plus 1 (V). Only the schedules the chosen sources can use are looked up. */
+int16_t PassesFeeSchedule(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient) {
+    const uint16_t sources = criteria.feeScheduleSources.get();
+    const bool anySource = sources == 0;
+    const int32_t own = patient.feeScheduleNumber.get() > 0 ? patient.feeScheduleNumber.get() : 0;
+    // The plan's schedule decides by itself (bit 2) and whether the provider's is looked for (bit 1).
+    const int32_t plan =
+        own == 0 && (anySource || (sources & (kPlanSchedule | kProviderSchedule))) ? PlanFeeSchedule(owner, patient) : 0;
+    const int32_t provider = own == 0 && plan == 0 && !patient.firstProviderId.empty() &&
+                                     (anySource || (sources & kProviderSchedule))
+                                 ? ProviderFeeSchedule(owner, patient)
+                                 : 0;
+    if (anySource)
+        return ScheduleChosen(criteria, own) || ScheduleChosen(criteria, plan) || ScheduleChosen(criteria, provider);
+    if ((sources & kPatientSchedule) && ScheduleChosen(criteria, own)) return 1;
+    if ((sources & kPlanSchedule) && ScheduleChosen(criteria, plan)) return 1;
+    if ((sources & kProviderSchedule) && ScheduleChosen(criteria, provider)) return 1;
+    return 0;
+}
+
+bool HasAgreementCriteria(const LetterCriteria &criteria) {
+    const uint16_t missed = criteria.missedPaymentFlags.get();
+    return criteria.agreementDateRange.from.get() != 0 || criteria.agreementDateRange.to.get() != 0 ||
+           criteria.agreementBalanceRange.from.get() != 0 || criteria.agreementBalanceRange.to.get() != 0 ||
+           criteria.remainingPaymentsRange.from.get() != 0 || criteria.remainingPaymentsRange.to.get() != 0 ||
+           criteria.agreementIntervals.get() != 0 || (missed != 0 && missed != 1);
+}
+
+int16_t PassesPaymentAgreement(TLV_WINDOW, const LetterCriteria &criteria, int32_t accountId) {
+    PaymentAgreementRecord agreement{};
+    if (!ReadPaymentAgreement(accountId, agreement)) return 0;
+    const int32_t date = agreement.agreementDate.get();
+    const int32_t from = criteria.agreementDateRange.from.get(), to = criteria.agreementDateRange.to.get();
+    if ((from != 0 && date < from) || (to != 0 && date > to)) return 0;
+    if (!PassesInterval(criteria.agreementIntervals.get(), agreement.interval)) return 0;
+    AgreementStatusResult status{};
+    AgreementStatus(agreement, status, TLV_SysDate(0, nullptr));
+    return PassesBalanceBounds(criteria.agreementBalanceRange, status.balance) &&
+                   PassesRemainingBounds(criteria.remainingPaymentsRange, status.paymentsRemaining) &&
+                   PassesMissedPayments(criteria.missedPaymentFlags.get(), status.paymentsPastDue)
+               ? 1
+               : 0;
+}

@@ -1,0 +1,203 @@
+// A letter run over the demo practice reads a related file only when an active filter needs it:
+// each filter alone, then every filter at once, counted per file by the database library.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "db/access_layer.h"
+#include "filters_test_support.h"
+#include "practice_fixture.h"
+#include "query/letter_query.h"
+#include "query/progress.h"
+#include "query_test_support.h"
+#include "seed_practice.h"
+
+namespace {
+
+using filters_test::D;
+using filters_test::SetRange;
+
+// Every related file a patient run can read; the patient file itself is always walked.
+constexpr int16_t kRelatedFiles[] = {kProcedureCodeFile, kProviderFile,   kAppointmentFile,   kEmployerFile,
+                                     kNoteFile,          kAddressFile,    kCoverageFile,      kLedgerFile,
+                                     kPaymentPlanFile,   kAccountFile,    kCareTypeFile,      kCareRecordFile,
+                                     kPaymentAgreementFile, kPrescriptionGivenFile, kPrescriptionFile,
+                                     kReferralSourceFile, kReferralLinkFile, kInsurancePlanFile, kZipCodeFile,
+                                     kFeeScheduleFile,   kPracticeDefinitionFile, kJournalFile};
+
+void SetEnvironment(const char *name, const std::string &value) {
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+int16_t AnswerOk(int16_t, const char *, uint32_t, void *) { return TLV_ANSWER_OK; }
+
+// The demo practice of 300 patients as of its own day, the run's export folder and progress.
+class SeededPractice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new fixture::ScratchFolder;
+        SetEnvironment("TOLVANE_TODAY", "2025-06-02");
+        SetEnvironment("TOLVANE_CONFIG", folder_->path());
+        const std::string exportFolder = folder_->file("export");
+        std::filesystem::create_directories(exportFolder);
+        SetEnvironment("TOLVANE_EXPORT", exportFolder);
+        seed::SeedOptions options;
+        options.patients = 300;
+        seed::SeedSummary summary;
+        std::string error;
+        ready_ = seed::SeedPractice(folder_->file("practice"), options, summary, error) && DBL_StartSession() == 0;
+        problem_ = error;
+        TLV_SetMessageHook(&AnswerOk, nullptr);
+        SetProgressDisplay(&progress_);
+    }
+    static void TearDownTestSuite() {
+        SetProgressDisplay(nullptr);
+        TLV_SetMessageHook(nullptr, nullptr);
+        DBL_EndSession();
+        delete folder_;
+        folder_ = nullptr;
+        for (const char *name : {"TOLVANE_TODAY", "TOLVANE_CONFIG", "TOLVANE_EXPORT"}) SetEnvironment(name, "");
+    }
+    void SetUp() override { ASSERT_TRUE(ready_) << problem_; }
+
+    struct Reads {
+        std::map<int16_t, int32_t> byFile;
+        int32_t examined = 0;
+        int32_t written = 0;
+    };
+
+    // Runs a definition that writes the last name only, with the filters set by setFilters.
+    static Reads Run(const std::function<void(LetterCriteria &)> &setFilters) {
+        LetterDefinition definition = query_test::NewDefinition("reads.txt");
+        setFilters(definition.criteria);
+        TDB_StatReset();
+        const query_test::RunOutcome outcome = query_test::RunDefinition(definition);
+        Reads reads;
+        for (int16_t file : kRelatedFiles) reads.byFile[file] = TDB_StatRecordsRead(file);
+        reads.examined = outcome.context.examinedCount;
+        reads.written = outcome.context.writtenCount;
+        return reads;
+    }
+
+    static fixture::ScratchFolder *folder_;
+    static bool ready_;
+    static std::string problem_;
+    static query_test::TestProgress progress_;
+};
+
+fixture::ScratchFolder *SeededPractice::folder_ = nullptr;
+bool SeededPractice::ready_ = false;
+std::string SeededPractice::problem_;
+query_test::TestProgress SeededPractice::progress_;
+
+// The output stage looks up the referral sources of every kept patient (its letter's journal entry
+// names one), whatever the filters.
+const std::set<int16_t> kOutputStageFiles = {kReferralSourceFile, kReferralLinkFile};
+
+struct FilterCase {
+    const char *what;
+    std::function<void(LetterCriteria &)> set;
+    std::set<int16_t> files;  // the related files the filter needs
+};
+
+const FilterCase kFilterCases[] = {
+    {"birthday", [](LetterCriteria &c) { c.birthdayRange[kBirthdayFromMonth].set(6); c.birthdayRange[kBirthdayToMonth].set(6); c.birthdayFlags = 1; }, {}},
+    {"status, gender, position, providers, alerts", [](LetterCriteria &c) {
+         c.statusFlags = 1; c.genderFlags = 2; c.positionFlags = 1 | 2; c.medicalAlertsActive = 1;
+         c.medicalAlertMask.bytes[0] = 0xFF; c.medicalAlertMask.bytes[1] = 0xFF; c.guarantorsOnly = 0;
+     }, {}},
+    {"consent and first visit", [](LetterCriteria &c) {
+         SetRange(c.consentDateRange, D(2000, 1, 1), 0); c.consentFlags = 1;
+         SetRange(c.firstVisitDateRange, D(2000, 1, 1), 0); c.firstVisitFlags = 1;
+     }, {}},
+    {"last visit", [](LetterCriteria &c) { SetRange(c.lastVisitDateRange, D(2024, 6, 1), 0); c.lastVisitFlags = 1; },
+     {kLedgerFile}},
+    {"last referral", [](LetterCriteria &c) { SetRange(c.lastReferralDateRange, D(2000, 1, 1), 0); c.lastReferralFlags = 1; },
+     {kReferralSourceFile, kReferralLinkFile}},
+    {"procedures", [](LetterCriteria &c) { c.procedureStatus = 2; c.procedureFlags = 4; c.procedureCodeRange.from.set("D1"); },
+     {kLedgerFile, kProcedureCodeFile}},
+    {"appointments", [](LetterCriteria &c) {
+         c.appointmentDateMeaning = 1; c.appointmentSearchKind = 2; SetRange(c.appointmentDateRange, D(2025, 6, 1), 0);
+         c.appointmentDateFlags = 1;
+     }, {kAppointmentFile}},
+    {"account", [](LetterCriteria &c) { c.agingFlags = 1 | 2 | 4 | 8; c.balanceFlags = 1; SetRange(c.balanceRange, 1, 0); },
+     {kAccountFile}},
+    {"FD payment plan", [](LetterCriteria &c) { c.paymentPlanBalanceFlags = 1; SetRange(c.paymentPlanBalanceRange, 1, 0); },
+     {kPaymentPlanFile}},
+    {"zip and city", [](LetterCriteria &c) {
+         c.zipFlags = 1; c.zipRange.from.set("0"); c.cityFlags = 1; c.cityRange.from.set("A");
+     }, {kAddressFile}},
+    {"employer", [](LetterCriteria &c) { c.employerFlags = 1; c.employerRange.from.set("A"); }, {kEmployerFile}},
+    {"dental insurance", [](LetterCriteria &c) {
+         c.dentalInsFlags = 16 | 32 | 4; c.remainingBenefitsRange.from.set(1);
+     }, {kCoverageFile, kInsurancePlanFile}},
+    {"medical insurance", [](LetterCriteria &c) {
+         c.medicalInsFlags = 16 | 1; c.medicalPlanIdRange.from.set(1); c.medicalPlanIdRange.to.set(999999);
+     }, {kCoverageFile, kInsurancePlanFile}},
+    {"last statement", [](LetterCriteria &c) { c.statementDateRange.from.set(D(2000, 1, 1)); }, {kAccountFile}},
+    {"fee schedule", [](LetterCriteria &c) { for (int i = 0; i < 6; ++i) c.feeSchedules[i].set(i + 1); },
+     {kCoverageFile, kInsurancePlanFile, kProviderFile}},
+    {"prescriptions", [](LetterCriteria &c) { c.allDrugs = 1; }, {kPrescriptionGivenFile}},
+    {"note", [](LetterCriteria &c) { c.noteTermCount = 1; c.noteSearch[0].text.set("e"); }, {kNoteFile}},
+    {"continuing care", [](LetterCriteria &c) {
+         c.ccFirstType.set(1); c.ccAllTypes = 1; for (int i = 0; i < 10; ++i) c.ccTypes[i].set(i + 1);
+     }, {kCareRecordFile, kAppointmentFile, kCareTypeFile}},
+    {"payment agreement", [](LetterCriteria &c) { c.agreementBalanceRange.from.set(0xFFFF); c.missedPaymentFlags.set(1); },
+     {kPaymentAgreementFile, kLedgerFile}},
+};
+
+TEST_F(SeededPractice, EachFilterReadsOnlyTheFilesItNeeds) {
+    for (const FilterCase &test : kFilterCases) {
+        const Reads reads = Run(test.set);
+        EXPECT_EQ(reads.examined, 300) << test.what;
+        for (const auto &[file, count] : reads.byFile) {
+            if (test.files.count(file) == 0 && kOutputStageFiles.count(file) == 0) {
+                EXPECT_EQ(count, 0) << test.what << ": file " << file << " read " << count << " times";
+            }
+        }
+        for (int16_t file : test.files) EXPECT_GT(reads.byFile.at(file), 0) << test.what << ": file " << file;
+    }
+}
+
+TEST_F(SeededPractice, RecordsOfOneCandidateAreReadOnce) {
+    // Zip and city share the address; the account filters and the statement date each look the
+    // account up once a patient (archived patients are skipped before).
+    Reads reads = Run([](LetterCriteria &c) {
+        c.zipFlags = 1; c.zipRange.from.set("0"); c.cityFlags = 1; c.cityRange.from.set("A");
+    });
+    EXPECT_LE(reads.byFile[kAddressFile], reads.examined);
+    EXPECT_GT(reads.written, 0);
+    reads = Run([](LetterCriteria &c) { c.agingFlags = 1 | 2 | 4 | 8 | 32 | 64; });
+    EXPECT_LE(reads.byFile[kAccountFile], reads.examined);
+    EXPECT_GT(reads.written, 0);
+    // One look-up of the agreement a patient; ledger entries only of the agreements found.
+    reads = Run([](LetterCriteria &c) { c.agreementBalanceRange.from.set(0xFFFF); c.missedPaymentFlags.set(1); });
+    EXPECT_LE(reads.byFile[kPaymentAgreementFile], reads.examined);
+    EXPECT_GT(reads.written, 0);
+}
+
+TEST_F(SeededPractice, EveryFilterAtOnceReadsNothingNoFilterNeeds) {
+    std::set<int16_t> needed;
+    const Reads reads = Run([&](LetterCriteria &c) {
+        for (const FilterCase &test : kFilterCases) {
+            test.set(c);
+            needed.insert(test.files.begin(), test.files.end());
+        }
+    });
+    EXPECT_EQ(reads.examined, 300);
+    for (const auto &[file, count] : reads.byFile) {
+        if (needed.count(file) == 0 && kOutputStageFiles.count(file) == 0) {
+            EXPECT_EQ(count, 0) << "file " << file << " read " << count << " times";
+        }
+    }
+}
+
+}  // namespace
