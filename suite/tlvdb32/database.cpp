@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace tdb {
 namespace {
@@ -36,6 +37,42 @@ struct Query {
     sqlite3_stmt *stmt = nullptr;
     ~Query() { sqlite3_finalize(stmt); }
 };
+
+std::string Table(const FileDef &file);
+
+/* A check bounded by the shape of the database, not its size, so that a large practice on a
+ * shared folder opens at once: the file must be as long as its header says, and every ordering
+ * must lead to its first and its last entry (a torn or truncated file, the usual damage, breaks
+ * those paths). A damaged page elsewhere is met when it is read, and that read answers 37. */
+std::string Damage(sqlite3 *db) {
+    std::vector<std::string> probes = {"PRAGMA page_count"};
+    for (const FileDef *file : AllFiles()) {
+        const std::string table = Table(*file);
+        probes.push_back("SELECT min(pos), max(pos) FROM " + table);
+        for (const IndexDef *index : IndexesOf(file->number)) {
+            const std::string column = "k" + std::to_string(index->number);
+            probes.push_back("SELECT min(" + column + "), max(" + column + ") FROM " + table);
+        }
+    }
+    for (const std::string &sql : probes) {
+        Query probe;
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &probe.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(probe.stmt);
+        if (rc != SQLITE_ROW) return sqlite3_errstr(rc);
+    }
+    Query size;
+    if (sqlite3_prepare_v2(db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
+                           -1, &size.stmt, nullptr) != SQLITE_OK || sqlite3_step(size.stmt) != SQLITE_ROW)
+        return "its size cannot be read";
+    const sqlite3_int64 expected = sqlite3_column_int64(size.stmt, 0);
+    sqlite3_file *handle = nullptr;
+    sqlite3_int64 actual = -1;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK && handle &&
+        handle->pMethods)
+        handle->pMethods->xFileSize(handle, &actual);
+    if (actual >= 0 && actual < expected) return "the file is shorter than its header says";
+    return std::string();
+}
 
 /* What is wrong with the database file at path, in plain words; empty when it is usable. The
  * connection is read-write so that a batch left unfinished by a dead process is rolled back. */
@@ -68,15 +105,8 @@ std::string Problem(const std::string &path) {
         return "The practice database " + Quoted(path) + " has schema version " +
                std::to_string(found) + "; this library reads version " +
                std::to_string(kSchemaVersion) + ".";
-    Query check;
-    rc = sqlite3_prepare_v2(connection.db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
-    if (rc != SQLITE_ROW)
-        return "The practice database " + Quoted(path) + " is damaged (" + sqlite3_errstr(rc) + ").";
-    const char *answer = reinterpret_cast<const char *>(sqlite3_column_text(check.stmt, 0));
-    const std::string verdict = answer ? answer : "";
-    if (verdict != "ok")
-        return "The practice database " + Quoted(path) + " is damaged (" + verdict + ").";
+    if (const std::string damage = Damage(connection.db); !damage.empty())
+        return "The practice database " + Quoted(path) + " is damaged (" + damage + ").";
     return std::string();
 }
 
