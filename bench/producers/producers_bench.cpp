@@ -17,6 +17,7 @@
 
 #include "db/records.h"
 #include "letters/letter_definition_record.h"
+#include "mergefile/merge_field_names.h"
 #include "seed_practice.h"
 #include "tlvdb32.h"
 
@@ -36,7 +37,8 @@ int32_t AddEveryFieldLetter() {
     letter.criteria.dataFileName.set("every.out");
     letter.headerDataFileName.set("every.out");
     letter.criteria.templateName.set("news.rtf");
-    for (int field = 0; field <= kMaxMergeField; ++field) SelectField(letter.criteria, field);
+    for (int field = 0; field <= kMaxMergeField; ++field)
+        if (MergeFieldName(field)[0] != '\0') SelectField(letter.criteria, field);
     const TDB_HANDLE session = TDB_StartSession(1);
     const TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterDefinitionFile) : 0;
     const bool added = file != 0 && TDB_AddRecEx(file, &letter, sizeof letter) != 0;

@@ -122,16 +122,16 @@ TEST_F(ProducersTest, DentalAndMedicalPlans) {
 TEST_F(ProducersTest, ReferralSources) {
     ExpectLines(
         {
-            {"referred to", 1001, Selecting({110, 111, 112, 113, 115, 116, 117}),
+            {"referred to", 1001, Selecting({110, 111, 112, 113, 114, 115, 116, 117}),
              Fields({"Reyes Family Dental", "9 Medical Plaza", "Floor 3", "Peoria, IL 61602", "(309) 555-0111",
-                     "Alan", "J.", "Dr. Reyes"})},
+                     "09/09/2024", "Alan", "J.", "Dr. Reyes"})},
             // A patient source takes its names from the referring patient, and her address.
             {"referred by a patient", 1001, Selecting({120, 121, 122, 123, 124, 125, 126}),
              Fields({"Maria T. Lopez", "40 Oak Ave", "", "Decatur, IL 62521-0000", "(217) 555-6789", "Maria", "T.",
                      "Mrs. Lopez"})},
-            {"last visit, titles, e-mail (the patient source's title and e-mail from its patient)", 1001,
-             Selecting({130, 132, 133, 134, 135}),
-             Fields({"01/20/2026", "Mrs.", "DDS", "maria@example.com", "reyes@example.com"})},
+            {"dates, titles, e-mail (the patient source's title and e-mail from its patient)", 1001,
+             Selecting({130, 131, 132, 133, 134, 135}),
+             Fields({"01/20/2026", "06/01/2020", "Mrs.", "DDS", "maria@example.com", "reyes@example.com"})},
         },
         301, 300);
     ExpectLines({

@@ -11,6 +11,7 @@
 #include "mergefile/field_producers.h"
 #include "practice_fixture_json.h"
 #include "producer_harness.h"
+#include "query/patient_filters.h"
 #include "query/referral_criteria.h"
 #include "tlvdb32.h"
 
@@ -85,15 +86,13 @@ TEST_F(ReadsTest, TheCandidateIsTheCurrentPatientAgainAfterReadingAnother) {
     DB_CloseFile(kPatientDescriptor);
 }
 
-// Every field but those computed by the filters' own lookups (the visit and referral dates and the
-// payment agreement), which keep their sessions for a run in a scope of their own.
+// With the scopes a run keeps (the filters' own lookups compute the visit and referral dates and
+// the payment agreement's state).
 TEST_F(ReadsTest, ARunPreparesItsStatementsOnce) {
     LetterCriteria everything{};
-    for (int field = 0; field <= kMaxMergeField; ++field) {
-        const bool filtersLookup = field == 114 || field == 130 || field == 131 || field / 10 == 20 || field / 10 == 21;
-        if (!filtersLookup) SelectField(everything, field);
-    }
+    for (int field = 0; field <= kMaxMergeField; ++field) SelectField(everything, field);
     ReferralLookupScope referralLookups;
+    PatientFilterScope filterLookups;
     FieldProducerScope run;
     const int32_t patients[] = {1001, 1002, 1004, 1001, 1002, 1004};
     int32_t preparedAfterFirstRound = 0;
