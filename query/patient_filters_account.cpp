@@ -72,8 +72,7 @@ enum : uint8_t {
 std::string PlanName(TLV_WINDOW owner, int32_t planId) {
     InsurancePlanRecord plan{};
     const RecordKey key = IdKey(planId);
-    if (DB_ReadByKeyOpened(owner, 0, kInsurancePlanDescriptor, kPlanIndex, key.data(), key.length, plan, nullptr) != 0)
-        return std::string();
+    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIndex, key, plan) != 0) return std::string();
     return plan.planName.str();
 }
 
@@ -155,14 +154,10 @@ int32_t PlanFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
     if (coverageId == 0) return 0;
     InsuranceCoverageRecord coverage{};
     const RecordKey coverageKey = IdKey(coverageId);
-    if (DB_ReadByKeyOpened(owner, 0, kInsuranceCoverageDescriptor, kCoverageIndex, coverageKey.data(),
-                           coverageKey.length, coverage, nullptr) != 0)
-        return 0;
+    if (filters::ReadForRun(owner, kInsuranceCoverageDescriptor, kCoverageIndex, coverageKey, coverage) != 0) return 0;
     InsurancePlanRecord plan{};
     const RecordKey planKey = IdKey(coverage.planId.get());
-    if (DB_ReadByKeyOpened(owner, 0, kInsurancePlanDescriptor, kPlanIndex, planKey.data(), planKey.length, plan,
-                           nullptr) != 0)
-        return 0;
+    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIndex, planKey, plan) != 0) return 0;
     return plan.feeScheduleNumber.get() > 0 ? plan.feeScheduleNumber.get() : 0;
 }
 
@@ -170,8 +165,7 @@ int32_t PlanFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
 int32_t ProviderFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
     ProviderRecord provider{};
     const RecordKey key = ProviderKey(kProviderKindProvider, patient.firstProviderId.view());
-    if (DB_ReadByKeyOpened(owner, 0, kProviderDescriptor, kProviderIndex, key.data(), key.length, provider, nullptr) != 0)
-        return 0;
+    if (filters::ReadForRun(owner, kProviderDescriptor, kProviderIndex, key, provider) != 0) return 0;
     return provider.feeScheduleNumber.get() + 1;
 }
 
@@ -324,10 +318,8 @@ int16_t PassesMedicalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria,
 int16_t PassesStatementDate(TLV_WINDOW owner, const LetterCriteria &criteria, int32_t accountId) {
     AccountRecord account{};
     const RecordKey key = IdKey(accountId);
-    const int32_t date = DB_ReadByKeyOpened(owner, 0, kAccountDescriptor, kAccountIndex, key.data(), key.length,
-                                            account, nullptr) == 0
-                             ? account.lastStatementDate.get()
-                             : 0;
+    const int32_t date =
+        filters::ReadForRun(owner, kAccountDescriptor, kAccountIndex, key, account) == 0 ? account.lastStatementDate.get() : 0;
     const int32_t lower = criteria.statementDateRange.from.get(), upper = criteria.statementDateRange.to.get();
     if (lower != 0 && date < lower) return 0;
     if (upper != 0 && date > upper) return 0;

@@ -107,7 +107,7 @@ private:
 
     /* Asked once per patient, and only when a code misses the range. */
     bool InCanada() {
-        if (country_ == 0) country_ = TLV_GetCountryCode();
+        if (country_ == 0) country_ = filters::RunCountryCode();
         return country_ == kCountryCanada;
     }
 
@@ -251,8 +251,7 @@ int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, c
     bool found = false;
     if (appointmentId != 0) {
         const RecordKey key = IdKey(appointmentId);
-        found = DB_ReadByKeyOpened(owner, 0, kAppointmentDescriptor, kAppointmentIdIndex, key.data(), key.length,
-                                   appointment, nullptr) == 0;
+        found = filters::ReadForRun(owner, kAppointmentDescriptor, kAppointmentIdIndex, key, appointment) == 0;
     }
     if (!found) {
         if (criteria.ccInclude == kCareWithAppointment) return 0;
@@ -269,8 +268,8 @@ int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, c
 }
 
 int16_t PassesPrescriptions(TLV_WINDOW, const LetterCriteria &criteria, int32_t patientId) {
-    const TDB_HANDLE session = DBL_GetSession();
-    const TDB_HANDLE file = session ? TDB_OpenFile(session, kPrescriptionGivenFile) : 0;
+    const filters::PrescriptionFile prescriptions;
+    const TDB_HANDLE file = prescriptions.handle();
     if (!file) return 0;
     const int32_t from = criteria.prescriptionDateRange.from.get(), to = criteria.prescriptionDateRange.to.get();
     const auto withinDates = [&](const PrescriptionGivenRecord &given) {
@@ -292,7 +291,6 @@ int16_t PassesPrescriptions(TLV_WINDOW, const LetterCriteria &criteria, int32_t 
     for (bool more = set != 0; more && !passed; more = TDB_NextRecInSetEx(set, &given, sizeof given) != 0)
         passed = passes(given);
     if (set) TDB_EndSet(set);
-    TDB_CloseFile(file);
     return passed ? 1 : 0;
 }
 

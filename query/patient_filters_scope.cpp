@@ -1,6 +1,8 @@
 /* What the patient filters keep for the length of a letter run (PatientFilterScope): a session
- * of their own with the referral links and sources open, and the procedure codes read so far. */
+ * of their own with the referral links and sources open, the shared session's files they use held
+ * open, the prescriptions file, the country code and the procedure codes read so far. */
 #include <unordered_map>
+#include <vector>
 
 #include "query/patient_filters.h"
 #include "query/patient_filters_support.h"
@@ -21,6 +23,9 @@ struct RunLookups {
     TDB_HANDLE links = 0;
     TDB_HANDLE sources = 0;
     std::unordered_map<int32_t, CodeEntry> codes;
+    std::vector<FileDescriptor> held;  // opened once more in the shared session, closed at the end
+    TDB_HANDLE prescriptions = 0;      // in the shared session
+    int32_t countryCode = 0;           // 0: not asked yet
 
     void open() {
         if (!session) session = TDB_StartSession(1);
@@ -32,8 +37,12 @@ struct RunLookups {
         for (TDB_HANDLE file : {links, sources})
             if (file) TDB_CloseFile(file);
         if (session) TDB_EndSession(session);
-        session = links = sources = 0;
+        if (prescriptions) TDB_CloseFile(prescriptions);
+        for (const FileDescriptor &descriptor : held) DBL_CloseFile(descriptor);
+        session = links = sources = prescriptions = 0;
         codes.clear();
+        held.clear();
+        countryCode = 0;
     }
 };
 
@@ -78,6 +87,35 @@ bool ReadReferralSource(int32_t sourceId, ReferralSourceRecord &source) {
     const RecordKey key = IdKey(sourceId);
     return activeRun->sources &&
            TDB_FindRecEx(activeRun->sources, kSourceIdIndex, key.data(), key.size(), &source, sizeof source) != 0;
+}
+
+void HoldForRun(const FileDescriptor &descriptor) {
+    if (!activeRun) return;
+    for (const FileDescriptor &held : activeRun->held)
+        if (held.slot == descriptor.slot) return;
+    if (DBL_OpenFile(descriptor) == 0) activeRun->held.push_back(descriptor);
+}
+
+int32_t RunCountryCode() {
+    if (!activeRun) return TLV_GetCountryCode();
+    if (activeRun->countryCode == 0) activeRun->countryCode = TLV_GetCountryCode();
+    return activeRun->countryCode;
+}
+
+PrescriptionFile::PrescriptionFile() {
+    const TDB_HANDLE shared = DBL_GetSession();
+    if (!shared) return;
+    if (activeRun) {
+        if (!activeRun->prescriptions) activeRun->prescriptions = TDB_OpenFile(shared, kPrescriptionGivenFile);
+        file_ = activeRun->prescriptions;
+        return;
+    }
+    file_ = TDB_OpenFile(shared, kPrescriptionGivenFile);
+    owned_ = true;
+}
+
+PrescriptionFile::~PrescriptionFile() {
+    if (owned_ && file_) TDB_CloseFile(file_);
 }
 
 int16_t RunProcedureCode(int32_t procedureNumber, ProcedureCodeRecord &record) {

@@ -46,12 +46,18 @@ inline bool PassesUpperText(std::string_view bound, std::string_view value) {
     return CompareOver(bound, value, bound.size()) >= 0;
 }
 
-/* A file of the access layer opened for one test and closed again (a nested open shares the
- * run's handle). */
+/* Keeps a file of the access layer open until the run's scope ends (nothing outside a scope), so
+ * that a test does not open and close it for every candidate. */
+void HoldForRun(const FileDescriptor &descriptor);
+
+/* A file of the access layer opened for one test and closed again; inside a run it stays open for
+ * the run (a nested open shares the handle). */
 class LayerFile {
 public:
     explicit LayerFile(const FileDescriptor &descriptor)
-        : descriptor_(descriptor), open_(DB_OpenFile(descriptor) != 0) {}
+        : descriptor_(descriptor), open_(DB_OpenFile(descriptor) != 0) {
+        if (open_) HoldForRun(descriptor);
+    }
     ~LayerFile() {
         if (open_) DB_CloseFile(descriptor_);
     }
@@ -65,7 +71,35 @@ private:
     bool open_;
 };
 
+/* A keyed read of one record that opens and closes the file around it (DB_ReadByKeyOpened), the
+ * file held open for the run. */
+template <typename Record>
+int16_t ReadForRun(TLV_WINDOW owner, const FileDescriptor &descriptor, int16_t index, const RecordKey &key,
+                   Record &record) {
+    HoldForRun(descriptor);
+    return DB_ReadByKeyOpened(owner, 0, descriptor, index, key.data(), key.length, record, nullptr);
+}
+
 /* ---- What a PatientFilterScope keeps for its run (patient_filters_scope.cpp) ---- */
+
+/* The profile's "Intl" "iCountry", asked once a run (every call outside a scope). */
+int32_t RunCountryCode();
+
+/* The prescriptions given (file 133) in the shared session for one test: the run's, kept open for
+ * it, or opened and closed with this object. The handle is 0 when the file cannot be opened. */
+class PrescriptionFile {
+public:
+    PrescriptionFile();
+    ~PrescriptionFile();
+    PrescriptionFile(const PrescriptionFile &) = delete;
+    PrescriptionFile &operator=(const PrescriptionFile &) = delete;
+
+    TDB_HANDLE handle() const { return file_; }
+
+private:
+    TDB_HANDLE file_ = 0;
+    bool owned_ = false;
+};
 
 /* File 211 for one lookup: the run's, in the scope's session, or the file of a session of this
  * lookup's own. The handle is 0 when the file could not be opened. */

@@ -7,12 +7,12 @@
 // payment agreement's state computed for every patient, each look-up in a session of its own and
 // then inside one AgreementLookupScope, as a run has it.
 //
-// Goal: no filter family adds more than 50 microseconds a candidate natively (a run of 100,000
-// patients with any one filter within 5 s), and inside the run's scope an agreement look-up costs
-// no session of its own. Measured here (10,000 patients, release build): 3 to 26 us a candidate,
-// the procedures' ledger walk and the continuing-care types the dearest; an agreement's state
-// about 5 us a patient inside the scope against about 900 us with a session each. Exit status 1
-// when a run fails or a goal is missed.
+// Goal: no filter family adds more than 50 microseconds a candidate (a run of 100,000 patients
+// with any one filter within 5 s), and inside the run's scope an agreement look-up costs no
+// session of its own. Measured here (10,000 patients, release builds): at most 17 us a candidate
+// natively and 19 under Wine, the continuing-care types the dearest; an agreement's state about
+// 5 us a patient inside the scope against 850 us (natively) to 2,400 us (Wine) with a session
+// each. Exit status 1 when a run fails or a goal is missed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
