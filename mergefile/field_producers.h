@@ -6,9 +6,9 @@
  * filter already read for the candidate is taken from its QueryWorkSet slot when
  * LoadedRecordFlags says so; otherwise the producer reads it into the slot (a failed read clears
  * the slot) and flags it, so that the other producers of the candidate take it from there. The
- * medical plans, the payment agreement, the continuing-care choice and the next appointment are
- * read for each candidate afresh (not from the slots); what does not change during a run is kept
- * by the run's FieldProducerScope.
+ * medical plans, the payment agreement and the continuing-care choice are read afresh once for
+ * each candidate (never taken from the slots), the next appointment for each line; what does not
+ * change during a run is kept by the run's FieldProducerScope.
  *
  * Engine code: no windows.h.
  */

@@ -1,8 +1,12 @@
-// producers_bench [PATIENTS]: seeds a demo practice of PATIENTS patients (default 10,000) in a
-// fresh folder under the temporary folder, adds a letter that selects every merge field and has no
-// filter (what a quick letter with every field writes, for every patient), and times letters-batch
-// running it: one line per patient through every field producer. Prints the figures; exits 1 when
-// the run failed or took longer than the goal (2 s for 10,000 patients, in proportion for others).
+// producers_bench [PATIENTS] [RUNS]: seeds a demo practice of PATIENTS patients (default 10,000)
+// in a fresh folder under the temporary folder, adds a letter that selects every merge field and
+// has no filter (what a quick letter with every field writes, for every patient), and times
+// letters-batch running it RUNS times (default 5): one line per patient through every field
+// producer. Prints each run and the fastest and middle ones; exits 1 when a run failed or the
+// fastest took longer than the goal (2 s for 10,000 patients, in proportion for others). The
+// fastest run is the program's own time: on a shared machine the others also measure the
+// neighbours.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -71,8 +76,9 @@ size_t CountLines(const fs::path &path) {
 
 int main(int argc, char **argv) {
     const int32_t patients = argc > 1 ? std::atoi(argv[1]) : 10000;
-    if (patients < 1) {
-        std::fprintf(stderr, "usage: producers_bench [PATIENTS]\n");
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (patients < 1 || runs < 1) {
+        std::fprintf(stderr, "usage: producers_bench [PATIENTS] [RUNS]\n");
         return 2;
     }
     const fs::path base = fs::temp_directory_path() / "letters-producers-bench";
@@ -111,22 +117,27 @@ int main(int argc, char **argv) {
 #else
     const std::string &shown = command;
 #endif
-    const double cpuBefore = ChildrenCpuSeconds();
-    const auto started = std::chrono::steady_clock::now();
-    const int status = std::system(shown.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const double cpu = ChildrenCpuSeconds() - cpuBefore;
-
     const fs::path written = exported / "every.out";
-    const size_t lines = fs::exists(written) ? CountLines(written) : 0;
     const double goal = kGoalSecondsPer10k * patients / 10000.0;
-    std::printf("letters-batch, every field, %d patients: %zu lines (header included), %.1f MB, %.2f s "
-                "(%.0f lines/s, %.2f s of processor time); goal %.2f s\n",
-                int(patients), lines, fs::exists(written) ? double(fs::file_size(written)) / 1e6 : 0.0, seconds,
-                lines / seconds, cpu, goal);
-    if (status != 0) {
-        std::fprintf(stderr, "producers_bench: letters-batch failed; see %s\n", (base / "batch.log").string().c_str());
-        return 1;
+    std::vector<double> times;
+    for (int run = 1; run <= runs; ++run) {
+        const double cpuBefore = ChildrenCpuSeconds();
+        const auto started = std::chrono::steady_clock::now();
+        const int status = std::system(shown.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double cpu = ChildrenCpuSeconds() - cpuBefore;
+        if (status != 0) {
+            std::fprintf(stderr, "producers_bench: letters-batch failed; see %s\n", (base / "batch.log").string().c_str());
+            return 1;
+        }
+        const size_t lines = CountLines(written);
+        std::printf("run %d: letters-batch, every field, %d patients: %zu lines (header included), %.1f MB, %.2f s "
+                    "(%.0f lines/s, %.2f s of processor time)\n",
+                    run, int(patients), lines, double(fs::file_size(written)) / 1e6, seconds, lines / seconds, cpu);
+        times.push_back(seconds);
     }
-    return seconds <= goal ? 0 : 1;
+    std::sort(times.begin(), times.end());
+    const double fastest = times.front();
+    std::printf("fastest %.2f s, middle %.2f s; goal %.2f s\n", fastest, times[times.size() / 2], goal);
+    return fastest <= goal ? 0 : 1;
 }
