@@ -78,8 +78,9 @@ const FileDescriptor *const kProducerFiles[] = {
 };
 static_assert(std::size(kProducerFiles) <= 32, "one bit per file in FieldProducerScope");
 
-// What a run's FieldProducerScope keeps: a practice has a handful of providers, and the country
-// setting and the practice's record do not change during a run.
+// What a run's FieldProducerScope keeps: a practice has a handful of providers, definitions and
+// continuing-care types, and they, the practice's record and the country setting do not change
+// during a run. Records that could not be read are kept too, so that they are not asked again.
 struct ProviderEntry {
     RecordKey key;
     bool found;
