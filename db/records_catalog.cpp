@@ -10,20 +10,20 @@ namespace {
 
 /* Flattens a layout's entries into named fields; a group's fields take its name as a prefix,
  * with the element number when the group has more than one element. */
-void AppendFields(std::vector<FieldInfo> &out, const FieldSpec *specs, int32_t specCount,
+void AppendFields(std::vector<FieldInfo> &out, const FieldSpec *entries, int32_t entryCount,
                   const std::string &prefix, int32_t base) {
-    for (int32_t i = 0; i < specCount; ++i) {
-        const FieldSpec &spec = specs[i];
-        std::string name = prefix + spec.name;
-        if (spec.kind != FieldKind::Group) {
-            out.push_back(FieldInfo{name, base + spec.offset, spec.width, spec.kind, spec.count,
-                                    spec.isRange, spec.meaning});
+    for (int32_t i = 0; i < entryCount; ++i) {
+        const FieldSpec &entry = entries[i];
+        std::string name = prefix + entry.name;
+        if (entry.kind != FieldKind::Group) {
+            out.push_back(FieldInfo{name, base + entry.offset, entry.width, entry.kind, entry.count,
+                                    entry.isRange, entry.meaning});
             continue;
         }
-        int32_t elementWidth = spec.width / spec.count;
-        for (int32_t element = 0; element < spec.count; ++element) {
-            std::string groupName = spec.count == 1 ? name + "." : name + "[" + std::to_string(element) + "].";
-            AppendFields(out, spec.members, spec.memberCount, groupName, base + spec.offset + element * elementWidth);
+        int32_t elementWidth = entry.width / entry.count;
+        for (int32_t element = 0; element < entry.count; ++element) {
+            std::string groupName = entry.count == 1 ? name + "." : name + "[" + std::to_string(element) + "].";
+            AppendFields(out, entry.members, entry.memberCount, groupName, base + entry.offset + element * elementWidth);
         }
     }
 }
