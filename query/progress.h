@@ -37,6 +37,16 @@ public:
     virtual void Close(ProgressOwner owner) = 0;
 };
 
+/* Progress when nobody watches (a tool writing to a file, a benchmark, a test): nothing is shown
+ * and nobody can stop the run. */
+class SilentProgress : public ProgressDisplay {
+public:
+    int16_t Open(ProgressOwner, const char *, int16_t) override { return 1; }
+    void SetText(const char *, int16_t) override {}
+    int16_t Aborted() override { return 0; }
+    void Close(ProgressOwner) override {}
+};
+
 /* The display the run's calls below go to; the program sets it once at start (nullptr: none, and
  * OpenProgressWindow answers 0). The display must outlive every run. */
 void SetProgressDisplay(ProgressDisplay *display);

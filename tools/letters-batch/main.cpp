@@ -131,15 +131,6 @@ int16_t PrintMessage(int16_t number, const char *text, uint32_t style, void *) {
     return (style & 0xF) == TLV_MB_OK ? int16_t(TLV_ANSWER_OK) : int16_t(TLV_ANSWER_CANCEL);
 }
 
-/* Progress when nobody watches: nothing to show, no abort. */
-class SilentProgress : public ProgressDisplay {
-public:
-    int16_t Open(ProgressOwner, const char *, int16_t) override { return 1; }
-    void SetText(const char *, int16_t) override {}
-    int16_t Aborted() override { return 0; }
-    void Close(ProgressOwner) override {}
-};
-
 void SetEnvironment(const char *name, const std::string &value) {
 #if defined(_WIN32)
     _putenv_s(name, value.c_str());
