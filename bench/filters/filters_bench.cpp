@@ -27,6 +27,9 @@
 #include "query/patient_filters.h"
 #include "query/progress.h"
 #include "seed_practice.h"
+#include "test_support/environment.h"
+#include "test_support/message_capture.h"
+#include "test_support/scratch_folder.h"
 #include "tlv32.h"
 #include "util/payment_agreement.h"
 
@@ -38,24 +41,6 @@ using Clock = std::chrono::steady_clock;
 constexpr double kGoalMicrosecondsPerCandidate = 50.0;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-void SetEnvironment(const char *name, const std::string &value) {
-#if defined(_WIN32)
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
-class SilentProgress : public ProgressDisplay {
-public:
-    int16_t Open(ProgressOwner, const char *, int16_t) override { return 1; }
-    void SetText(const char *, int16_t) override {}
-    int16_t Aborted() override { return 0; }
-    void Close(ProgressOwner) override {}
-};
-
-int16_t AnswerOk(int16_t, const char *, uint32_t, void *) { return TLV_ANSWER_OK; }
 
 int32_t D(int16_t year, int16_t month, int16_t day) { return TLV_DateIn(year, month, day); }
 
@@ -130,13 +115,12 @@ double AgreementSecondsPerPatient(int32_t patients, bool inScope) {
 
 int main(int argc, char **argv) {
     const int32_t patients = argc > 1 ? std::atoi(argv[1]) : 10000;
-    std::error_code ignored;
-    const fs::path folder = fs::temp_directory_path() / ("filters-bench-" + std::to_string(patients));
-    fs::remove_all(folder, ignored);
+    const testsupport::ScratchFolder scratch("letters-filters-bench");
+    const fs::path folder = fs::u8path(scratch.path());
     fs::create_directories(folder / "export");
-    SetEnvironment("TOLVANE_TODAY", "2025-06-02");
-    SetEnvironment("TOLVANE_CONFIG", folder.string());
-    SetEnvironment("TOLVANE_EXPORT", (folder / "export").string());
+    const testsupport::ScopedEnvironment today("TOLVANE_TODAY", "2025-06-02");
+    const testsupport::ScopedEnvironment config("TOLVANE_CONFIG", scratch.path());
+    const testsupport::ScopedEnvironment exported("TOLVANE_EXPORT", scratch.file("export"));
     seed::SeedOptions options;
     options.patients = patients;
     seed::SeedSummary summary;
@@ -145,7 +129,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "filters_bench: %s\n", error.c_str());
         return 1;
     }
-    TLV_SetMessageHook(&AnswerOk, nullptr);
+    const testsupport::MessageCapture answeredOk;
     SilentProgress progress;
     SetProgressDisplay(&progress);
 
@@ -176,6 +160,5 @@ int main(int argc, char **argv) {
 
     SetProgressDisplay(nullptr);
     DBL_EndSession();
-    fs::remove_all(folder, ignored);
     return goalsMet ? 0 : 1;
 }

@@ -24,6 +24,8 @@
 #include "letters/letter_definition_record.h"
 #include "mergefile/merge_field_names.h"
 #include "seed_practice.h"
+#include "test_support/environment.h"
+#include "test_support/scratch_folder.h"
 #include "tlvdb32.h"
 
 namespace fs = std::filesystem;
@@ -81,9 +83,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: producers_bench [PATIENTS] [RUNS]\n");
         return 2;
     }
-    const fs::path base = fs::temp_directory_path() / "letters-producers-bench";
-    std::error_code ignored;
-    fs::remove_all(base, ignored);
+    const testsupport::ScratchFolder scratch("letters-producers-bench");
+    const fs::path base = fs::u8path(scratch.path());
     const fs::path database = base / "practice", exported = base / "export";
     fs::create_directories(exported);
 
@@ -102,11 +103,10 @@ int main(int argc, char **argv) {
     }
 
     // letters-batch lies beside this program; the practice is seen as of the day it was made.
+    const testsupport::ScopedEnvironment today("TOLVANE_TODAY", "2025-06-02");
 #if defined(_WIN32)
-    _putenv_s("TOLVANE_TODAY", "2025-06-02");
     const fs::path tool = fs::path(argv[0]).parent_path() / "letters-batch.exe";
 #else
-    setenv("TOLVANE_TODAY", "2025-06-02", 1);
     const fs::path tool = fs::path(argv[0]).parent_path() / "letters-batch";
 #endif
     const std::string command = "\"" + tool.string() + "\" --data \"" + database.string() +

@@ -26,6 +26,8 @@
 #include "query/letter_query.h"
 #include "query/progress.h"
 #include "seed_practice.h"
+#include "test_support/environment.h"
+#include "test_support/scratch_folder.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
 
@@ -87,24 +89,11 @@ double BareWalkSeconds(int32_t &records) {
     return best;
 }
 
-// Progress when nobody watches.
-class SilentProgress : public ProgressDisplay {
-public:
-    int16_t Open(ProgressOwner, const char *, int16_t) override { return 1; }
-    void SetText(const char *, int16_t) override {}
-    int16_t Aborted() override { return 0; }
-    void Close(ProgressOwner) override {}
-};
-
 // The parts of letters-batch's time in this process: opening the database (TDB_InitDataBase) and
 // the run itself (RunLetterQuery), each once.
 void InProcessSeconds(const fs::path &database, const fs::path &exported, int32_t letterId, double &open,
                       double &run) {
-#if defined(_WIN32)
-    _putenv_s("TOLVANE_EXPORT", exported.string().c_str());
-#else
-    setenv("TOLVANE_EXPORT", exported.string().c_str(), 1);
-#endif
+    const testsupport::ScopedEnvironment exportFolder("TOLVANE_EXPORT", exported.u8string());
     auto start = Clock::now();
     TDB_InitDataBase(database.string().c_str());
     open = SecondsSince(start);
@@ -158,9 +147,8 @@ struct Figures {
 Figures Measure(const fs::path &programFolder, int32_t patients) {
     Figures figures;
     figures.patients = patients;
-    const fs::path base = fs::temp_directory_path() / ("letters-query-bench-" + std::to_string(patients));
-    std::error_code ignored;
-    fs::remove_all(base, ignored);
+    const testsupport::ScratchFolder scratch("letters-query-bench");
+    const fs::path base = fs::u8path(scratch.path());
     const fs::path database = base / "practice", exported = base / "export";
     fs::create_directories(exported);
     fs::create_directories(base / "export-in-process");
@@ -206,7 +194,6 @@ Figures Measure(const fs::path &programFolder, int32_t patients) {
     std::printf("\n         of which, measured in this process: opening the database %6.1f ms, the run %6.1f ms "
                 "(%.2f x the walk)\n",
                 figures.open * 1000, figures.run * 1000, figures.run / figures.walk);
-    fs::remove_all(base, ignored);
     return figures;
 }
 
@@ -222,11 +209,7 @@ int main(int argc, char **argv) {
             return 2;
         }
     // The practice is seen as of the day it was made, so that its dates mean what the seed meant.
-#if defined(_WIN32)
-    _putenv_s("TOLVANE_TODAY", "2025-06-02");
-#else
-    setenv("TOLVANE_TODAY", "2025-06-02", 1);
-#endif
+    const testsupport::ScopedEnvironment today("TOLVANE_TODAY", "2025-06-02");
     const fs::path programFolder = fs::absolute(fs::path(argv[0])).parent_path();
 
     bool met = true;

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "seed_practice.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -55,9 +56,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: seed_bench [PATIENTS] [--twice]\n");
         return 2;
     }
-    const std::filesystem::path base = std::filesystem::temp_directory_path() / "letters-seed-bench";
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
+    const testsupport::ScratchFolder scratch("letters-seed-bench");
+    const std::filesystem::path base = std::filesystem::u8path(scratch.path());
     double seconds = 0, again = 0;
     bool ok = SeedOnce(base / "first", patients, seconds);
     if (ok && twice) {
@@ -68,6 +68,5 @@ int main(int argc, char **argv) {
     }
     const double goal = kGoalSecondsPer100k * patients / 100000.0;
     std::printf("goal: under %.1f s: %s\n", goal, seconds < goal ? "met" : "MISSED");
-    std::filesystem::remove_all(base, ignored);
     return ok && seconds < goal ? 0 : 1;
 }

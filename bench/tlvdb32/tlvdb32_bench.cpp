@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "test_support/scratch_folder.h"
 #include "tlvdb32.h"
 
 namespace {
@@ -167,9 +169,9 @@ void ReportFinds(int count) {
 int main(int argc, char **argv) {
     namespace fs = std::filesystem;
     const bool ownFolder = argc < 2;
-    const std::string folder =
-        ownFolder ? (fs::temp_directory_path() / ("tlvdb32-bench-" + std::to_string(std::random_device()()))).string()
-                  : argv[1];
+    std::optional<testsupport::ScratchFolder> scratch;
+    if (ownFolder) scratch.emplace("tlvdb32-bench");
+    const std::string folder = ownFolder ? scratch->path() : argv[1];
     const int count = argc > 2 ? std::atoi(argv[2]) : 100000;
     fs::create_directories(folder);
 
@@ -181,9 +183,5 @@ int main(int argc, char **argv) {
     ReportWalks("walk of index 20 with SETCURI", true, count);
     ReportFinds(count);
 
-    if (ownFolder) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     return 0;
 }

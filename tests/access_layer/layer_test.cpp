@@ -156,7 +156,7 @@ TEST(LayerSettings, ReadFromTheEngineProfileAtEachStartAndAdoption) {
     EXPECT_EQ(settings.attempts, 10);
     EXPECT_EQ(settings.pauseMs, 200);
 
-    WriteTextFile(practice.folder().file("TVENGINE.INI"), "[TVCTREEM]\nRETRY=20\nPAUSE=150\n");
+    WriteFileBytes(practice.folder().file("TVENGINE.INI"), "[TVCTREEM]\nRETRY=20\nPAUSE=150\n");
     const TDB_HANDLE own = TDB_StartSession(1);
     ASSERT_NE(own, 0u);
     const TDB_HANDLE shared = DBL_GetSession();
@@ -165,7 +165,7 @@ TEST(LayerSettings, ReadFromTheEngineProfileAtEachStartAndAdoption) {
     EXPECT_EQ(settings.attempts, 13);
     EXPECT_EQ(settings.pauseMs, 150);
 
-    WriteTextFile(practice.folder().file("TVENGINE.INI"), "[TVCTREEM]\nRETRY=4\n");
+    WriteFileBytes(practice.folder().file("TVENGINE.INI"), "[TVCTREEM]\nRETRY=4\n");
     ASSERT_EQ(DBL_UseSession(shared), 0);
     settings = DBL_GetRetrySettings();
     EXPECT_EQ(settings.attempts, 4);

@@ -1,23 +1,19 @@
 // A second station for the access layer's tests: opens the practice database in a session of its
 // own, holds a patient record under lock mode 2 (or a file opened exclusively), says so by writing
-// the "held" marker file, and lets go when the "release" marker file appears.
+// the ready marker, and lets go when the release marker appears (station_side.h).
 //
-//   access_layer_lock_holder <database folder> record <patient id> <held marker> <release marker>
-//   access_layer_lock_holder <database folder> exclusive <data file> <held marker> <release marker>
-#include <chrono>
+//   access_layer_lock_holder <database folder> record <patient id> <ready marker> <release marker>
+//   access_layer_lock_holder <database folder> exclusive <data file> <ready marker> <release marker>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "test_support/station_side.h"
 #include "tlvdb32.h"
 
 namespace {
-
-bool Exists(const std::string &path) { return std::ifstream(path).good(); }
 
 int Fail(const char *what, TDB_HANDLE session) {
     std::fprintf(stderr, "lock holder: %s failed (result %d, error %d)\n", what, TDB_GetLastResultNum(session),
@@ -28,8 +24,9 @@ int Fail(const char *what, TDB_HANDLE session) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s folder record|exclusive number held-marker release-marker\n", argv[0]);
+    const testsupport::StationSide station(argc, argv);
+    if (!station.valid() || testsupport::StationSide::Arguments(argc) != 4) {
+        std::fprintf(stderr, "usage: %s folder record|exclusive number ready-marker release-marker\n", argv[0]);
         return 1;
     }
     const std::string mode = argv[2];
@@ -53,11 +50,7 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    std::ofstream(argv[4]) << "held";
-    // A test that died leaves no holder behind for long.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!Exists(argv[5]) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    station.HoldUntilReleased();
 
     TDB_LKISAM(session, TDB_LOCK_FREE);
     TDB_CloseFile(file);

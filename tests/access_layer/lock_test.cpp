@@ -27,8 +27,8 @@ protected:
 };
 
 TEST_F(HeldElsewhere, AReadRetriesTheConfiguredAttemptsThenAnswers42) {
-    HolderProcess holder(practice.folder().path(), "record", kHeldId);
-    ASSERT_TRUE(holder.waitUntilHolding());
+    SecondStation holder(kLockHolder, {practice.folder().path(), "record", std::to_string(kHeldId)});
+    ASSERT_TRUE(holder.WaitReady());
     ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
     ASSERT_EQ(DBL_SetLockMode(TDB_LOCK_READ), 0);
 
@@ -42,16 +42,16 @@ TEST_F(HeldElsewhere, AReadRetriesTheConfiguredAttemptsThenAnswers42) {
     EXPECT_EQ(DBL_GetLastAttempts(), 7);
     EXPECT_TRUE(messages.messages.empty()) << "the low level never asks";
     DB_CloseFile(kPatientDescriptor);
-    EXPECT_EQ(holder.releaseAndWait(), 0);
+    EXPECT_EQ(holder.Release(), 0);
 }
 
 // The keyed read asks the user; Retry after the other station let go reads the record.
 TEST_F(HeldElsewhere, ReadByKeyAsksAndARetryAfterTheHolderEndsSucceeds) {
-    HolderProcess holder(practice.folder().path(), "record", kHeldId);
-    ASSERT_TRUE(holder.waitUntilHolding());
+    SecondStation holder(kLockHolder, {practice.folder().path(), "record", std::to_string(kHeldId)});
+    ASSERT_TRUE(holder.WaitReady());
     messages.answer = [&](const CapturedMessage &message) -> int16_t {
         if (message.number != TLV_MSG_RETRY_LOCKED) return TLV_ANSWER_OK;
-        EXPECT_EQ(holder.releaseAndWait(), 0);
+        EXPECT_EQ(holder.Release(), 0);
         return TLV_ANSWER_RETRY;
     };
     ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
@@ -65,8 +65,8 @@ TEST_F(HeldElsewhere, ReadByKeyAsksAndARetryAfterTheHolderEndsSucceeds) {
 }
 
 TEST_F(HeldElsewhere, CancelGivesUpWith42AndTheOpenedReadLeavesNoLock) {
-    HolderProcess holder(practice.folder().path(), "record", kHeldId);
-    ASSERT_TRUE(holder.waitUntilHolding());
+    SecondStation holder(kLockHolder, {practice.folder().path(), "record", std::to_string(kHeldId)});
+    ASSERT_TRUE(holder.WaitReady());
     messages.answer = [](const CapturedMessage &) -> int16_t { return TLV_ANSWER_CANCEL; };
     uint8_t record[kPatientLength] = {};
     const Bytes key = Int32Key(kHeldId);
@@ -76,15 +76,15 @@ TEST_F(HeldElsewhere, CancelGivesUpWith42AndTheOpenedReadLeavesNoLock) {
               42);
     EXPECT_EQ(messages.numbers(), std::vector<int16_t>{TLV_MSG_RETRY_LOCKED});
     EXPECT_EQ(DBL_GetLockMode(), TDB_LOCK_FREE);
-    EXPECT_EQ(holder.releaseAndWait(), 0);
+    EXPECT_EQ(holder.Release(), 0);
 }
 
 // A file that another station holds exclusively is reported with 9048 and used all the same. The
 // descriptor asks for an exclusive open (open mode bit 0 clear), which the holder's claim refuses.
 TEST_F(HeldElsewhere, AFileOpenExclusivelyElsewhereShows9048AndGoesOn) {
     constexpr FileDescriptor kPatientFileExclusive{kPatientDescriptor.slot, kPatientDescriptor.dataFile, 0};
-    HolderProcess holder(practice.folder().path(), "exclusive", 18);
-    ASSERT_TRUE(holder.waitUntilHolding());
+    SecondStation holder(kLockHolder, {practice.folder().path(), "exclusive", std::to_string(18)});
+    ASSERT_TRUE(holder.WaitReady());
     EXPECT_NE(DB_OpenFile(kPatientFileExclusive), 0);
     EXPECT_EQ(DBL_GetLastStatus().error, 46);
     ASSERT_EQ(messages.numbers(), std::vector<int16_t>{9048});
@@ -94,7 +94,7 @@ TEST_F(HeldElsewhere, AFileOpenExclusivelyElsewhereShows9048AndGoesOn) {
     uint8_t record[kPatientLength];
     EXPECT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0) << "the file is used all the same";
     DB_CloseFile(kPatientFileExclusive);
-    EXPECT_EQ(holder.releaseAndWait(), 0);
+    EXPECT_EQ(holder.Release(), 0);
 }
 
 }  // namespace

@@ -1,61 +1,28 @@
-// Test fixtures of the access layer: a fresh practice database in a folder of its own, the
-// configuration folder with the engine profile, captured messages, and a second process that
-// holds a record or a file.
+// Test fixtures of the access layer: a fresh practice database in a folder of its own that is also
+// the configuration folder with the engine profile. The second station that holds a record or a
+// file is the lock holder program (lock_holder.cpp), started with testsupport::SecondStation.
 #ifndef TESTS_ACCESS_LAYER_SUPPORT_H
 #define TESTS_ACCESS_LAYER_SUPPORT_H
 
-#include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "tlv32.h"
+#include "test_support/environment.h"
+#include "test_support/message_capture.h"
+#include "test_support/scratch_folder.h"
+#include "test_support/second_station.h"
 
 namespace access_test {
 
-// A folder under the temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const;
+using testsupport::CapturedMessage;
+using testsupport::MessageCapture;
+using testsupport::ScratchFolder;
+using testsupport::SecondStation;
+using testsupport::WriteFileBytes;
 
-private:
-    std::string path_;
-};
-
-void SetEnvironment(const char *name, const std::string &value);
-void WriteTextFile(const std::string &path, const std::string &text);
-bool FileExists(const std::string &path);
-
-struct CapturedMessage {
-    int16_t number;
-    std::string text;
-    uint32_t style;
-};
-
-// Routes the host library's messages to the test while it lives. answer decides the button
-// (default OK).
-class MessageCapture {
-public:
-    MessageCapture();
-    ~MessageCapture();
-    MessageCapture(const MessageCapture &) = delete;
-    MessageCapture &operator=(const MessageCapture &) = delete;
-
-    std::vector<int16_t> numbers() const;
-    int count(int16_t number) const;
-    void clear() { messages.clear(); }
-
-    std::vector<CapturedMessage> messages;
-    std::function<int16_t(const CapturedMessage &)> answer;
-
-private:
-    static int16_t Hook(int16_t number, const char *text, uint32_t style, void *context);
-};
+// The lock holder: SecondStation(kLockHolder, {database folder, "record", patient id}) holds that
+// patient of file 18 under lock mode 2; {database folder, "exclusive", data file} holds the file
+// exclusively.
+constexpr const char kLockHolder[] = "access_layer_lock_holder";
 
 // An empty practice database and configuration folder; the layer's shared session started in it.
 class PracticeFixture {
@@ -63,33 +30,13 @@ public:
     // engineProfile: the text of TVENGINE.INI (empty: no file, the defaults apply).
     explicit PracticeFixture(const std::string &engineProfile = std::string());
     ~PracticeFixture();
-    const TempFolder &folder() const { return folder_; }
+    const ScratchFolder &folder() const { return folder_; }
     bool ready() const { return ready_; }
 
 private:
-    TempFolder folder_;
+    ScratchFolder folder_{"access-layer"};
+    testsupport::ScopedEnvironment config_{"TOLVANE_CONFIG", folder_.path()};
     bool ready_ = false;
-};
-
-// The lock holder program beside the test program, run as a second process of the station.
-class HolderProcess {
-public:
-    // mode "record": holds patient patientId of file 18 under lock mode 2.
-    // mode "exclusive": holds data file number exclusively.
-    HolderProcess(const std::string &databaseFolder, const std::string &mode, int32_t number);
-    ~HolderProcess();
-    HolderProcess(const HolderProcess &) = delete;
-    HolderProcess &operator=(const HolderProcess &) = delete;
-
-    bool started() const { return started_; }
-    bool waitUntilHolding();   // false when the holder ended or never said so
-    int releaseAndWait();      // the holder's exit code
-
-private:
-    std::string heldMarker_, releaseMarker_;
-    bool started_ = false;
-    bool finished_ = false;
-    intptr_t process_ = 0;
 };
 
 }  // namespace access_test

@@ -118,7 +118,7 @@ TEST(MessageNumbers, TheDatabaseFileHasItsOwn) {
 }
 
 TEST(MessageNumbers, ShownWithTheErrorAndFileAsInserts) {
-    access_test::MessageCapture capture;
+    testsupport::MessageCapture capture;
     ShowDbOperationError(DbOperation::Read, 18, 36, 19);
     ShowDbOperationError(DbOperation::Open, 0, 48, 0);  // explained by TLV_DBFindErr
     ShowOutOfMemory();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "db/access_layer.h"
-#include "practice_fixture.h"
+#include "test_support/practice_fixture.h"
 #include "tlv32.h"
 #include "util/payment_agreement.h"
 
@@ -74,8 +74,8 @@ constexpr const char kAgreements[] = R"({
 class AgreementPractice : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new fixture::ScratchFolder;
-        const fixture::FixtureResult made = fixture::MakePracticeFromFixture(folder_->path(), kAgreements);
+        folder_ = new testsupport::ScratchFolder;
+        const testsupport::FixtureResult made = testsupport::MakePracticeFromFixture(folder_->path(), kAgreements);
         ASSERT_TRUE(made.ok) << made.message;
         ASSERT_EQ(DBL_StartSession(), 0);
     }
@@ -92,10 +92,10 @@ protected:
     }
 
 private:
-    static fixture::ScratchFolder *folder_;
+    static testsupport::ScratchFolder *folder_;
 };
 
-fixture::ScratchFolder *AgreementPractice::folder_ = nullptr;
+testsupport::ScratchFolder *AgreementPractice::folder_ = nullptr;
 
 TEST_F(AgreementPractice, ReadsTheAgreementOfAnAccountAndClearsTheRecordOtherwise) {
     PaymentAgreementRecord agreement{};

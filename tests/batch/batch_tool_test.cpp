@@ -13,7 +13,7 @@
 
 #include "db/records.h"
 #include "letters/letter_definition_record.h"
-#include "practice_fixture.h"
+#include "test_support/practice_fixture.h"
 #include "tlvdb32.h"
 
 #if defined(_WIN32)
@@ -74,7 +74,7 @@ constexpr char kPractice[] = R"({
 class BatchTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fixture::FixtureResult made = fixture::MakePracticeFromFixture(folder_.path(), kPractice);
+        const testsupport::FixtureResult made = testsupport::MakePracticeFromFixture(folder_.path(), kPractice);
         ASSERT_TRUE(made.ok) << made.message;
         exportFolder_ = folder_.file("export");
         fs::create_directories(exportFolder_);
@@ -115,7 +115,7 @@ protected:
         return count;
     }
 
-    fixture::ScratchFolder folder_;
+    testsupport::ScratchFolder folder_;
     std::string exportFolder_;
 };
 

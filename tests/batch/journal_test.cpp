@@ -11,7 +11,8 @@
 #include "db/records.h"
 #include "letters/journal.h"
 #include "letters/letter_definition_record.h"
-#include "practice_fixture.h"
+#include "test_support/practice_fixture.h"
+#include "test_support/environment.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
 
@@ -25,19 +26,7 @@ int32_t TenOClock() { return kTenOClock; }
 
 // "today" for the entries' date.
 class FixedToday {
-public:
-    FixedToday() { Set("2026-05-15"); }
-    ~FixedToday() { Set(""); }
-
-private:
-    static void Set(const char *value) {
-#if defined(_WIN32)
-        _putenv_s("TOLVANE_TODAY", value);
-#else
-        if (*value) setenv("TOLVANE_TODAY", value, 1);
-        else unsetenv("TOLVANE_TODAY");
-#endif
-    }
+    testsupport::ScopedEnvironment today_{"TOLVANE_TODAY", "2026-05-15"};
 };
 
 LetterDefinition Definition() {
@@ -94,8 +83,8 @@ const std::vector<MatchJournalEntry> kThreeLetters = {
 
 TEST(JournalBatch, EntriesAreStoredWithAscendingTimesAndTheirNotes) {
     FixedToday today;
-    fixture::ScratchFolder folder;
-    ASSERT_TRUE(fixture::MakePracticeFromFixture(folder.path(), "{}").ok);
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), "{}").ok);
     JournalBatchOptions options;
     options.timeOfDay = TenOClock;
     ASSERT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 3, options), 3);
@@ -125,8 +114,8 @@ TEST(JournalBatch, EntriesAreStoredWithAscendingTimesAndTheirNotes) {
 }
 
 TEST(JournalBatch, WithoutTheNoteLibraryTheEntriesAreStillWritten) {
-    fixture::ScratchFolder folder;
-    ASSERT_TRUE(fixture::MakePracticeFromFixture(folder.path(), "{}").ok);
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), "{}").ok);
     JournalBatchOptions options;
     options.noteLibrary = "NoSuchNoteLibrary";
     ASSERT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 3, options), 3);
@@ -138,8 +127,8 @@ TEST(JournalBatch, WithoutTheNoteLibraryTheEntriesAreStillWritten) {
 }
 
 TEST(JournalBatch, BatchThatFailsMidwayLeavesNothing) {
-    fixture::ScratchFolder folder;
-    ASSERT_TRUE(fixture::MakePracticeFromFixture(folder.path(), R"({"journalEntry": [
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), R"({"journalEntry": [
       {"entryId": 10, "patientId": 1}, {"entryId": 13, "patientId": 1}]})").ok);
     // Put the file's identifier counter back behind entry 13, as a damaged counter would be:
     // the batch's first two entries get 11 and 12, the third collides with 13.
@@ -159,8 +148,8 @@ TEST(JournalBatch, BatchThatFailsMidwayLeavesNothing) {
 }
 
 TEST(JournalBatch, NothingToWriteOrNoDatabaseWritesNothing) {
-    fixture::ScratchFolder folder;
-    ASSERT_TRUE(fixture::MakePracticeFromFixture(folder.path(), "{}").ok);
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), "{}").ok);
     EXPECT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 0), 0);
     EXPECT_EQ(WriteJournalEntries(Definition(), nullptr, 3), 0);
     EXPECT_TRUE(StoredEntries().empty());

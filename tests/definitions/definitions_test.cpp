@@ -11,13 +11,13 @@
 #include "db/access_layer.h"
 #include "letters/letter_definitions.h"
 #include "letters/working_copy.h"
-#include "practice_session.h"
+#include "test_support/practice_session.h"
 #include "tlvdb32.h"
 
 namespace {
 
-using letters_test::CapturedMessage;
-using letters_test::PracticeSession;
+using testsupport::CapturedMessage;
+using testsupport::PracticeSession;
 
 constexpr char kFixture[] = R"({"letterDefinition": [
   {"letterId": 11, "category": 7, "headerLetterName": "zeta reminder", "criteria.templateName": "zeta.dot"},
@@ -283,7 +283,7 @@ TEST_F(DamagedDefinitions, AFailureReadingOnShows3035AndKeepsTheLinesRead) {
     const LetterList lines = list(kCategoryMisc, LetterListFormat::CategoryScreen, 0, &listed);
     EXPECT_EQ(listed, 0);
     EXPECT_EQ(Texts(lines), (std::vector<std::string>{"Alpha\talpha.dot", "zeta reminder\tzeta.dot"}));
-    ASSERT_EQ(practice.messageNumbers(), std::vector<int16_t>{kMsgLetterSetReadFailed});
+    ASSERT_EQ(practice.numbers(), std::vector<int16_t>{kMsgLetterSetReadFailed});
     const DbStatus status = DBL_GetLastStatus();
     char expected[512];
     TLV_FormatMessage(6, kMsgLetterSetReadFailed, TDB_ERR_DAMAGED, status.fileNumber, expected, sizeof expected);
@@ -297,7 +297,7 @@ TEST_F(DamagedDefinitions, AFailureStartingTheSetShows3027) {
     const LetterList lines = list(kCategoryBirthday, LetterListFormat::CategoryScreen, 0, &listed);
     EXPECT_EQ(listed, 0);
     EXPECT_TRUE(lines.lines.empty());
-    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{kMsgLetterSetNotStarted});
+    EXPECT_EQ(practice.numbers(), std::vector<int16_t>{kMsgLetterSetNotStarted});
     ASSERT_FALSE(practice.messages.empty());
     EXPECT_NE(practice.messages[0].text.find("error 37"), std::string::npos) << practice.messages[0].text;
 }
@@ -331,7 +331,7 @@ TEST_F(Definitions, ASaveMeetingAHeldRecordRetriesThenAsksAndARetryAfterReleaseS
     LetterCriteria edited = workingCopy.currentCriteria;
     edited.letterName.set("Gamma two");
     EXPECT_EQ(SaveLetterDefinition(nullptr, kCategoryMisc, "Gamma two", "gamma.txt", edited), 1);
-    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{TLV_MSG_RETRY_LOCKED});
+    EXPECT_EQ(practice.numbers(), std::vector<int16_t>{TLV_MSG_RETRY_LOCKED});
     EXPECT_EQ(attemptsBeforeAsking, PracticeSession::kRetryAttempts);
     EXPECT_EQ(stored(14).headerLetterName.str(), "Gamma two");
 }
@@ -342,7 +342,7 @@ TEST_F(Definitions, ASaveGivenUpOnAHeldRecordStoresNothing) {
     ASSERT_TRUE(station.hold(14));
     practice.answer = [](const CapturedMessage &) -> int16_t { return TLV_ANSWER_CANCEL; };
     EXPECT_EQ(SaveLetterDefinition(nullptr, kCategoryMisc, "Gamma two", "gamma.txt", workingCopy.currentCriteria), 0);
-    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{TLV_MSG_RETRY_LOCKED});
+    EXPECT_EQ(practice.numbers(), std::vector<int16_t>{TLV_MSG_RETRY_LOCKED});
     station.release();
     EXPECT_EQ(stored(14).headerLetterName.str(), "Gamma");
 }

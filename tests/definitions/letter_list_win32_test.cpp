@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "letters/letter_list_win32.h"
-#include "practice_session.h"
+#include "test_support/practice_session.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(practice.ready()) << practice.problem();
         ASSERT_NE(box.get(), nullptr);
     }
-    letters_test::PracticeSession practice{kFixture};
+    testsupport::PracticeSession practice{kFixture};
     ListBox box;
 };
 

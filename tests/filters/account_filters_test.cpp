@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "filters_test_support.h"
-#include "practice_session.h"
+#include "test_support/practice_session.h"
 #include "query/patient_filters.h"
 
 namespace {
@@ -15,7 +15,7 @@ using filters_test::D;
 using filters_test::ReadPatient;
 using filters_test::SetRange;
 using filters_test::Today;
-using letters_test::PracticeSession;
+using testsupport::PracticeSession;
 
 // ---- Records alone ----
 

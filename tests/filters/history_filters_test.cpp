@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "filters_test_support.h"
-#include "practice_session.h"
+#include "test_support/practice_session.h"
 #include "query/patient_filters.h"
 
 namespace {
@@ -14,9 +14,9 @@ namespace {
 using filters_test::D;
 using filters_test::ReadPatient;
 using filters_test::SetRange;
-using letters_test::PracticeSession;
+using testsupport::PracticeSession;
 #if !defined(_WIN32)
-using letters_test::ScopedCountryCode;
+using testsupport::ScopedCountryCode;
 #endif
 
 constexpr char kPractice[] = R"({

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "filters_test_support.h"
-#include "practice_session.h"
+#include "test_support/practice_session.h"
 #include "query/patient_filters.h"
 #include "query/query_state.h"
 
@@ -16,7 +16,7 @@ using filters_test::D;
 using filters_test::ReadPatient;
 using filters_test::SetRange;
 using filters_test::Today;
-using letters_test::PracticeSession;
+using testsupport::PracticeSession;
 
 // Patients 1 to 3 for the computed dates: a stored last visit; completed procedures in the
 // ledger; two links to source 301 (the first recorded is dated July) and none for patient 3.

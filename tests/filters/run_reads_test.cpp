@@ -10,10 +10,9 @@
 
 #include "db/access_layer.h"
 #include "filters_test_support.h"
-#include "practice_fixture.h"
 #include "query/letter_query.h"
 #include "query/progress.h"
-#include "query_test_support.h"
+#include "test_support/letter_run.h"
 #include "seed_practice.h"
 
 namespace {
@@ -29,42 +28,35 @@ constexpr int16_t kRelatedFiles[] = {kProcedureCodeFile, kProviderFile,   kAppoi
                                      kReferralSourceFile, kReferralLinkFile, kInsurancePlanFile, kZipCodeFile,
                                      kFeeScheduleFile,   kPracticeDefinitionFile, kJournalFile};
 
-void SetEnvironment(const char *name, const std::string &value) {
-#if defined(_WIN32)
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
+// The demo practice of 300 patients as of its own day, with the run's export folder, messages
+// answered OK and no progress to watch.
+struct SeededDemo {
+    testsupport::ScratchFolder folder{"letters-reads"};
+    testsupport::ScopedEnvironment today{"TOLVANE_TODAY", "2025-06-02"};
+    testsupport::ScopedEnvironment config{"TOLVANE_CONFIG", folder.path()};
+    testsupport::ScopedEnvironment exported{"TOLVANE_EXPORT", folder.file("export")};
+    testsupport::MessageCapture messages;
+    SilentProgress progress;
+};
 
-int16_t AnswerOk(int16_t, const char *, uint32_t, void *) { return TLV_ANSWER_OK; }
-
-// The demo practice of 300 patients as of its own day, the run's export folder and progress.
 class SeededPractice : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new fixture::ScratchFolder;
-        SetEnvironment("TOLVANE_TODAY", "2025-06-02");
-        SetEnvironment("TOLVANE_CONFIG", folder_->path());
-        const std::string exportFolder = folder_->file("export");
-        std::filesystem::create_directories(exportFolder);
-        SetEnvironment("TOLVANE_EXPORT", exportFolder);
+        demo_ = new SeededDemo;
+        std::filesystem::create_directories(std::filesystem::u8path(demo_->folder.file("export")));
         seed::SeedOptions options;
         options.patients = 300;
         seed::SeedSummary summary;
         std::string error;
-        ready_ = seed::SeedPractice(folder_->file("practice"), options, summary, error) && DBL_StartSession() == 0;
+        ready_ = seed::SeedPractice(demo_->folder.file("practice"), options, summary, error) && DBL_StartSession() == 0;
         problem_ = error;
-        TLV_SetMessageHook(&AnswerOk, nullptr);
-        SetProgressDisplay(&progress_);
+        SetProgressDisplay(&demo_->progress);
     }
     static void TearDownTestSuite() {
         SetProgressDisplay(nullptr);
-        TLV_SetMessageHook(nullptr, nullptr);
         DBL_EndSession();
-        delete folder_;
-        folder_ = nullptr;
-        for (const char *name : {"TOLVANE_TODAY", "TOLVANE_CONFIG", "TOLVANE_EXPORT"}) SetEnvironment(name, "");
+        delete demo_;
+        demo_ = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(ready_) << problem_; }
 
@@ -76,10 +68,10 @@ protected:
 
     // Runs a definition that writes the last name only, with the filters set by setFilters.
     static Reads Run(const std::function<void(LetterCriteria &)> &setFilters) {
-        LetterDefinition definition = query_test::NewDefinition("reads.txt");
+        LetterDefinition definition = testsupport::NewDefinition("reads.txt");
         setFilters(definition.criteria);
         TDB_StatReset();
-        const query_test::RunOutcome outcome = query_test::RunDefinition(definition);
+        const testsupport::RunOutcome outcome = testsupport::RunDefinition(definition);
         Reads reads;
         for (int16_t file : kRelatedFiles) reads.byFile[file] = TDB_StatRecordsRead(file);
         reads.examined = outcome.context.examinedCount;
@@ -87,16 +79,14 @@ protected:
         return reads;
     }
 
-    static fixture::ScratchFolder *folder_;
+    static SeededDemo *demo_;
     static bool ready_;
     static std::string problem_;
-    static query_test::TestProgress progress_;
 };
 
-fixture::ScratchFolder *SeededPractice::folder_ = nullptr;
+SeededDemo *SeededPractice::demo_ = nullptr;
 bool SeededPractice::ready_ = false;
 std::string SeededPractice::problem_;
-query_test::TestProgress SeededPractice::progress_;
 
 // The output stage looks up the referral sources of every kept patient (its letter's journal entry
 // names one), whatever the filters.

@@ -19,11 +19,11 @@
 #include "letters/letter_definition_record.h"
 #include "mergefile/fee_schedule_names.h"
 #include "mergefile/merge_field_names.h"
-#include "practice_fixture.h"
+#include "test_support/practice_fixture.h"
 #include "practice_fixture_json.h"
 #include "query/letter_query.h"
 #include "query/progress.h"
-#include "query_test_support.h"
+#include "test_support/letter_run.h"
 #include "seed_practice.h"
 #include "tlv32.h"
 
@@ -36,14 +36,6 @@ constexpr int32_t kSeedPatients = 200;
 constexpr uint64_t kSeedNumber = 7;
 constexpr int16_t kLetterIdIndex = 78;
 constexpr int16_t kPatientIdIndex = 19;
-
-void SetEnvironment(const char *name, const std::string &value) {
-#if defined(_WIN32)
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
 
 bool UpdatingGoldenFiles() {
     const char *update = std::getenv("LETTERS_UPDATE_GOLDEN");
@@ -71,41 +63,34 @@ void ExpectGolden(const std::string &bytes, const std::string &goldenName) {
 class DemoPractice {
 public:
     DemoPractice() {
-        SetEnvironment("TOLVANE_TODAY", kSeedDay);
-        SetEnvironment("TOLVANE_CONFIG", folder_.path());
-        exportFolder_ = folder_.file("export");
-        fs::create_directories(exportFolder_);
-        SetEnvironment("TOLVANE_EXPORT", exportFolder_);
+        fs::create_directories(fs::u8path(exportFolder_));
         seed::SeedOptions options;
         options.patients = kSeedPatients;
         options.seed = kSeedNumber;
         seed::SeedSummary summary;
         ready_ = seed::SeedPractice(folder_.file("practice"), options, summary, problem_) && DBL_StartSession() == 0;
         ForgetFeeScheduleNames();
-        TLV_SetMessageHook(&DemoPractice::Quiet, nullptr);
         SetProgressDisplay(&progress_);
     }
     ~DemoPractice() {
         SetProgressDisplay(nullptr);
-        TLV_SetMessageHook(nullptr, nullptr);
         if (DBL_GetSession()) DBL_EndSession();
-        SetEnvironment("TOLVANE_EXPORT", "");
-        SetEnvironment("TOLVANE_CONFIG", "");
-        SetEnvironment("TOLVANE_TODAY", "");
     }
     bool ready() const { return ready_; }
     const std::string &problem() const { return problem_; }
     std::string ReadExport(const std::string &name) const { return ReadBytes(fs::path(exportFolder_) / name); }
 
 private:
-    // "Nobody matched" and the like: a run's messages are part of other tests.
-    static int16_t Quiet(int16_t, const char *, uint32_t, void *) { return TLV_ANSWER_OK; }
-
-    fixture::ScratchFolder folder_;
-    std::string exportFolder_;
+    testsupport::ScratchFolder folder_{"letters-golden"};
+    std::string exportFolder_ = folder_.file("export");
+    testsupport::ScopedEnvironment today_{"TOLVANE_TODAY", kSeedDay};
+    testsupport::ScopedEnvironment config_{"TOLVANE_CONFIG", folder_.path()};
+    testsupport::ScopedEnvironment export_{"TOLVANE_EXPORT", exportFolder_};
+    // "Nobody matched" and the like are answered OK: a run's messages are part of other tests.
+    testsupport::MessageCapture messages_;
     std::string problem_;
     bool ready_ = false;
-    query_test::TestProgress progress_;
+    SilentProgress progress_;
 };
 
 bool ReadLetter(int32_t letterId, LetterDefinition &letter) {
@@ -138,7 +123,7 @@ bool NameRangeOfPatient(int32_t patientId, LetterCriteria &criteria) {
     if (DB_ReadByKeyOpened(nullptr, 0, kPatientDescriptor, kPatientIdIndex, key.data(), key.size(), patient,
                            nullptr) != 0)
         return false;
-    const std::string packed = query_test::PackedName(patient.lastName.str().c_str(), patient.firstName.str().c_str(),
+    const std::string packed = testsupport::PackedName(patient.lastName.str().c_str(), patient.firstName.str().c_str(),
                                                       patient.middleInitial.str().c_str());
     criteria.nameFrom.set(packed);
     criteria.nameTo.set(packed);
@@ -170,10 +155,10 @@ TEST(GoldenFiles, SampleLettersOfTheDemoPractice) {
 // A quick letter of every field, in quick-letter mode for each patient of the producers' practice:
 // the header once, then each patient's line.
 TEST(GoldenFiles, QuickLetterOfEveryField) {
-    query_test::QueryPractice practice(producers_test::kPracticeJson);
+    testsupport::QueryPractice practice(producers_test::kPracticeJson);
     ASSERT_TRUE(practice.ready()) << practice.problem();
     ForgetFeeScheduleNames();
-    LetterDefinition letter = query_test::NewDefinition("tvqklet.out");
+    LetterDefinition letter = testsupport::NewDefinition("tvqklet.out");
     letter.category.set(kCategoryQuickLetter);
     for (int field = 0; field <= kMaxMergeField; ++field)
         if (MergeFieldName(field)[0] != '\0') SelectField(letter.criteria, field);
@@ -181,10 +166,10 @@ TEST(GoldenFiles, QuickLetterOfEveryField) {
     for (int32_t patientId : {1001, 1002, 1003, 1004, 1005, 1006}) {
         SCOPED_TRACE(patientId);
         ASSERT_TRUE(NameRangeOfPatient(patientId, letter.criteria));
-        query_test::RunOptions options;
+        testsupport::RunOptions options;
         options.quick = true;
         options.quickPatientId = patientId;
-        const query_test::RunOutcome outcome = query_test::RunDefinition(letter, options);
+        const testsupport::RunOutcome outcome = testsupport::RunDefinition(letter, options);
         ASSERT_EQ(outcome.result, 1);
         const std::string bytes = practice.ReadExport("tvqlet01.out");
         if (lines.empty()) lines = bytes.substr(0, bytes.find("\r\n") + 2);  // the header, once

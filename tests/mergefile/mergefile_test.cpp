@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,22 +18,14 @@
 #include "mergefile/merge_line.h"
 #include "mergefile/merge_writer.h"
 #include "query/query_work_set.h"
+#include "test_support/environment.h"
+#include "test_support/message_capture.h"
+#include "test_support/scratch_folder.h"
 #include "tlv32.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void SetEnvironment(const char *name, const char *value) {
-#if defined(_WIN32)
-    _putenv_s(name, value != nullptr ? value : "");
-#else
-    if (value != nullptr)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-#endif
-}
 
 std::string ReadWholeFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,23 +49,8 @@ std::set<std::string> FilesIn(const fs::path &folder) {
 class MergeFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<unsigned> counter{0};
-        std::random_device random;
-        config_ = fs::temp_directory_path() /
-                  ("mergefile-" + std::to_string(random()) + "-" + std::to_string(counter++));
-        export_ = config_ / "export";
         fs::create_directories(export_);
-        SetEnvironment("TOLVANE_CONFIG", config_.u8string().c_str());
         WriteProfile("");
-        // There is no practice database here: every record a producer reads is missing, and the
-        // access layer's messages about that must not wait for a click.
-        TLV_SetMessageHook(&MergeFileTest::NoDatabaseMessage, nullptr);
-    }
-    void TearDown() override {
-        TLV_SetMessageHook(nullptr, nullptr);
-        SetEnvironment("TOLVANE_CONFIG", nullptr);
-        std::error_code ignored;
-        fs::remove_all(config_, ignored);
     }
 
     // station: the "NETWORK" "Station" value, empty for none.
@@ -86,14 +61,17 @@ protected:
         WriteWholeFile(config_ / "TOLVANE.INI", ini);
     }
 
-    static int16_t NoDatabaseMessage(int16_t, const char *, uint32_t, void *) { return TLV_ANSWER_OK; }
-
     void EmptyExportFolder() {
         for (const std::string &name : FilesIn(export_)) fs::remove(export_ / fs::u8path(name));
     }
 
-    fs::path config_;
-    fs::path export_;
+    testsupport::ScratchFolder scratch_{"mergefile"};
+    testsupport::ScopedEnvironment configVariable_{"TOLVANE_CONFIG", scratch_.path()};
+    // There is no practice database here: every record a producer reads is missing, and the
+    // access layer's messages about that must not wait for a click.
+    testsupport::MessageCapture noDatabaseMessages_;
+    fs::path config_ = fs::u8path(scratch_.path());
+    fs::path export_ = config_ / "export";
 };
 
 LetterCriteria Selecting(std::initializer_list<int> fields) {
@@ -180,8 +158,11 @@ TEST_F(MergeFileTest, AnExistingFileIsReplacedNotAppendedTo) {
 }
 
 TEST_F(MergeFileTest, RefusesANameThatWouldLeaveTheExportFolder) {
+    // The absolute name points beside the export folder too, so that whatever escaped would show
+    // in the configuration folder.
+    const std::string absolute = (config_ / "escape.out").u8string();
     const char *refused[] = {"../escape.out", "..\\escape.out", "sub/escape.out", "C:escape.out",
-                             "c:\\escape.out", "/tmp/escape.out", "..", ".", "...", ". .", ""};
+                             "c:\\escape.out", absolute.c_str(), "..", ".", "...", ". .", ""};
     for (const char *name : refused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(IsMergeFileNameInsideFolder(name), 0);
@@ -190,7 +171,6 @@ TEST_F(MergeFileTest, RefusesANameThatWouldLeaveTheExportFolder) {
     }
     EXPECT_TRUE(FilesIn(export_).empty());
     EXPECT_EQ(FilesIn(config_), (std::set<std::string>{"TOLVANE.INI", "export"}));
-    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "escape.out"));
 
     EXPECT_EQ(IsMergeFileNameInsideFolder("letter.v2..out"), 1) << "dots inside a name stay inside the folder";
     EXPECT_EQ(IsMergeFileNameInsideFolder(".hidden"), 1);

@@ -35,7 +35,7 @@ protected:
     ContinuingCareTest() : practice_(kPracticeJson) {}
     void SetUp() override { ASSERT_TRUE(practice_.ready()) << practice_.problem(); }
 
-    letters_test::PracticeSession practice_;
+    testsupport::PracticeSession practice_;
 };
 
 TEST_F(ContinuingCareTest, TheRecordChosenForTheLetter) {

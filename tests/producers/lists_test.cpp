@@ -31,7 +31,7 @@ const std::string kAlertsJson = R"({
 })";
 
 TEST(ListFields, MedicalAlertsStopWithAPlusWithinTheirLength) {
-    letters_test::PracticeSession practice(kAlertsJson);
+    testsupport::PracticeSession practice(kAlertsJson);
     ASSERT_TRUE(practice.ready()) << practice.problem();
     struct Case {
         int32_t patientId;
@@ -51,7 +51,7 @@ TEST(ListFields, MedicalAlertsStopWithAPlusWithinTheirLength) {
 }
 
 TEST(ListFields, FeeScheduleNamesAreReadOnceAndWalkedInOrder) {
-    letters_test::PracticeSession practice(R"({"feeSchedule": [
+    testsupport::PracticeSession practice(R"({"feeSchedule": [
         {"feeScheduleNumber": 1, "feeScheduleName": "UCR"}, {"feeScheduleNumber": 999, "feeScheduleName": "LASTONE"},
         {"feeScheduleNumber": 12, "feeScheduleName": "PPO-12"}]})");
     ASSERT_TRUE(practice.ready()) << practice.problem();
@@ -93,7 +93,7 @@ TEST(ListFields, FeeScheduleNamesAreReadOnceAndWalkedInOrder) {
 }
 
 TEST(ListFields, TheReferralSourceLinesReferredByFields) {
-    letters_test::PracticeSession practice(kPracticeJson);
+    testsupport::PracticeSession practice(kPracticeJson);
     ASSERT_TRUE(practice.ready()) << practice.problem();
     REFDIR_REFERRAL_DATA maria{};
     std::strcpy(maria.street, "40 Oak Ave");

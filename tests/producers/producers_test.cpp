@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(practice_.messages.empty()) << practice_.messages.front().text; }
 
-    letters_test::PracticeSession practice_;
+    testsupport::PracticeSession practice_;
 };
 
 struct LineCase {

@@ -26,7 +26,7 @@ protected:
         ForgetFeeScheduleNames();
     }
 
-    letters_test::PracticeSession practice_;
+    testsupport::PracticeSession practice_;
 };
 
 TEST_F(ReadsTest, ARecordTheFiltersReadIsTakenFromItsSlot) {

@@ -8,17 +8,17 @@
 
 #include "query/letter_query.h"
 #include "query/patient_filters.h"
-#include "query_test_support.h"
+#include "test_support/letter_run.h"
 #include "tlvdb32.h"
 
 namespace {
 
-using query_test::Lines;
-using query_test::NewDefinition;
-using query_test::QueryPractice;
-using query_test::RunDefinition;
-using query_test::RunOptions;
-using query_test::RunOutcome;
+using testsupport::Lines;
+using testsupport::NewDefinition;
+using testsupport::QueryPractice;
+using testsupport::RunDefinition;
+using testsupport::RunOptions;
+using testsupport::RunOutcome;
 
 // Six patients; their identifiers follow their name order.
 constexpr char kPatients[] = R"({"patient": [
@@ -30,7 +30,7 @@ constexpr char kPatients[] = R"({"patient": [
   {"patientId": 4, "lastName": "Smithers", "firstName": "Carl", "firstProviderId": "DR1", "status": 1}
 ]})";
 
-std::vector<int16_t> Numbers(const QueryPractice &practice) { return practice.messageNumbers(); }
+std::vector<int16_t> Numbers(const QueryPractice &practice) { return practice.numbers(); }
 
 void SetNameRange(LetterDefinition &definition, const char *from, const char *to) {
     LetterCriteria &c = definition.criteria;
@@ -271,7 +271,7 @@ constexpr char kQuickPractice[] = R"({
 LetterDefinition QuickDefinition(const char *last, const char *first) {
     LetterDefinition definition = NewDefinition("tvqklet.out");
     definition.category.set(kCategoryQuickLetter);
-    const std::string name = query_test::PackedName(last, first, "");
+    const std::string name = testsupport::PackedName(last, first, "");
     SetNameRange(definition, name.c_str(), name.c_str());
     definition.criteria.privacyMode = 2;
     return definition;
@@ -304,7 +304,7 @@ TEST(QuickLetter, PatientWhoFailsAFilterStillEndsWithSuccessAndOnlyTheHeader) {
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(practice.ReadExport("tvqlet01.out"), "LName\r\n");
     EXPECT_EQ(outcome.context.journalCount, 0);
-    EXPECT_TRUE(practice.messageNumbers().empty());
+    EXPECT_TRUE(practice.numbers().empty());
 }
 
 TEST(QuickLetter, ReferringPatientsPrivacyRequestShows9241) {
@@ -313,7 +313,7 @@ TEST(QuickLetter, ReferringPatientsPrivacyRequestShows9241) {
     LetterDefinition definition = QuickDefinition("Clark", "Cid");
     const RunOutcome outcome = RunDefinition(definition, QuickFor(3));
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{9241});
+    EXPECT_EQ(practice.numbers(), std::vector<int16_t>{9241});
     EXPECT_EQ(practice.ReadExport("tvqlet01.out"), "LName\r\n");
     EXPECT_EQ(outcome.context.journalCount, 0);
 }
@@ -327,7 +327,7 @@ TEST(QuickLetter, ReferrerWhoAskedForNoMailDoesNotStopALetterThroughAnotherRefer
     EXPECT_EQ(outcome.result, 1);
     ASSERT_EQ(outcome.journal.size(), 1u);
     EXPECT_EQ(outcome.journal[0].referralSourceId, 31);
-    EXPECT_TRUE(practice.messageNumbers().empty());
+    EXPECT_TRUE(practice.numbers().empty());
 }
 
 TEST(QuickLetter, PatientsOwnPrivacyRequestShows9240) {
@@ -344,7 +344,7 @@ TEST(QuickLetter, PatientsOwnPrivacyRequestShows9240) {
     LetterDefinition definition = QuickDefinition("Baker", "Ben");
     const RunOutcome outcome = RunDefinition(definition, QuickFor(2));
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{9240});
+    EXPECT_EQ(practice.numbers(), std::vector<int16_t>{9240});
 }
 
 TEST(QuickLetter, MissingPatientEndsWithoutMessage) {
@@ -353,7 +353,7 @@ TEST(QuickLetter, MissingPatientEndsWithoutMessage) {
     LetterDefinition definition = QuickDefinition("Nobody", "Here");
     const RunOutcome outcome = RunDefinition(definition, QuickFor(99));
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_TRUE(practice.messageNumbers().empty());
+    EXPECT_TRUE(practice.numbers().empty());
 }
 
 }  // namespace

@@ -7,17 +7,17 @@
 
 #include "db/records.h"
 #include "query/letter_query.h"
-#include "query_test_support.h"
+#include "test_support/letter_run.h"
 #include "tlvdb32.h"
 
 namespace {
 
-using query_test::Fields;
-using query_test::Lines;
-using query_test::NewDefinition;
-using query_test::QueryPractice;
-using query_test::RunDefinition;
-using query_test::RunOutcome;
+using testsupport::Fields;
+using testsupport::Lines;
+using testsupport::NewDefinition;
+using testsupport::QueryPractice;
+using testsupport::RunDefinition;
+using testsupport::RunOutcome;
 
 // Merge fields by number.
 constexpr int kRefToName = 110;
@@ -115,7 +115,7 @@ TEST(OutputStage, ReferralLinksAreReadOnlyWhenSomethingUsesTheSources) {
         LetterDefinition definition = NewDefinition();
         definition.criteria.privacyMode = test.privacyMode;
         SelectField(definition.criteria, test.field);
-        query_test::RunOptions options;
+        testsupport::RunOptions options;
         options.journalCapture = test.journalCapture;
         TDB_StatReset();
         const RunOutcome outcome = RunDefinition(definition, options);
@@ -176,7 +176,7 @@ TEST(ProspectiveAppointmentWalk, OneLinePerMatchingProviderAndNeverForExistingPa
         EXPECT_EQ(lines[0], "No Data Selected");  // only the appointment fields are columns here
         for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], "No Data");
         EXPECT_EQ(outcome.context.journalCount, 0);
-        EXPECT_EQ(practice.messageNumbers(), test.lines > 0 ? std::vector<int16_t>{} : std::vector<int16_t>{9149});
+        EXPECT_EQ(practice.numbers(), test.lines > 0 ? std::vector<int16_t>{} : std::vector<int16_t>{9149});
     }
 }
 
@@ -191,7 +191,7 @@ TEST(ProspectiveAppointmentWalk, AbortEndsTheWalkLikeTheEndOfTheFile) {
         // After one appointment a line is written and the run succeeds; before any, 9149.
         EXPECT_EQ(outcome.result, abortAfter == 1 ? 1 : 0);
         EXPECT_EQ(outcome.context.writtenCount, abortAfter == 1 ? 1 : 0);
-        EXPECT_EQ(practice.messageNumbers(), abortAfter == 1 ? std::vector<int16_t>{} : std::vector<int16_t>{9149});
+        EXPECT_EQ(practice.numbers(), abortAfter == 1 ? std::vector<int16_t>{} : std::vector<int16_t>{9149});
     }
 }
 
@@ -271,7 +271,7 @@ TEST(ReferralSourceWalk, NoSourceOfTheKindShows9149) {
     definition.criteria.referredByFlags = 0x10;  // patient sources: there are none
     const RunOutcome outcome = RunDefinition(definition);
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(practice.messageNumbers(), std::vector<int16_t>{9149});
+    EXPECT_EQ(practice.numbers(), std::vector<int16_t>{9149});
     EXPECT_EQ(Lines(practice.ReadExport("run.txt")).size(), 1u);
 }
 

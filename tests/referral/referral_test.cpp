@@ -9,11 +9,11 @@
 #include "db/access_layer.h"
 #include "query/query_state.h"
 #include "query/referral_criteria.h"
-#include "query_test_support.h"
+#include "test_support/letter_run.h"
 
 namespace {
 
-using query_test::QueryPractice;
+using testsupport::QueryPractice;
 
 // Patient 1: referred by Dr Able (10) and, later, the non-person Zed Clinic (11); referred to
 // Dr Young (20). Patient 2: referred by two patients, the newer (12, patient 9) asking for no
@@ -197,7 +197,7 @@ TEST(RefreshSourceNamesFromPatient, OnlyPatientSourcesWithAReferrerChange) {
     missing.patientOrAddressId.set(404);
     RefreshSourceNamesFromPatient(nullptr, missing);
     EXPECT_EQ(missing.lastName.str(), "Kept");
-    EXPECT_TRUE(practice.messageNumbers().empty());
+    EXPECT_TRUE(practice.numbers().empty());
 }
 
 TEST(CompareNoCase, ComparesLikeTheRangesDo) {

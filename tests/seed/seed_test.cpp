@@ -17,7 +17,7 @@
 #include "fixture_database.h"
 #include "letters/letter_definition_record.h"
 #include "mergefile/merge_field_names.h"
-#include "practice_fixture.h"
+#include "test_support/practice_fixture.h"
 #include "seed_letters.h"
 #include "seed_practice.h"
 #include "tlv32.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using fixture::ScratchFolder;
+using testsupport::ScratchFolder;
 
 constexpr int32_t kPatients = 300;
 

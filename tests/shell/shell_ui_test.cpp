@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "test_support/scratch_folder.h"
 #include "tlvdb32.h"
 #include "uiauto.h"
 
@@ -56,15 +59,15 @@ static_assert(sizeof(UserRecord) == 128, "rights records are 128 bytes");
 class LettersProgram : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = MakeTempFolder(L"letters_shell_");
-        ASSERT_FALSE(root_.empty());
+        scratch_.emplace("letters-shell");
+        root_ = std::filesystem::u8path(scratch_->path()).wstring();
         practice_ = root_ + L"\\practice";
         config_ = root_ + L"\\config";
         ASSERT_TRUE(CreateDirectoryW(practice_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryW(config_.c_str(), nullptr));
         ASSERT_EQ(TDB_CreateDataBase(Narrow(practice_).c_str()), 1);
     }
-    void TearDown() override { RemoveFolderTree(root_); }
+    void TearDown() override { scratch_.reset(); }
 
     // A user who signs in with a password, made by the rights tool as an administrator would.
     void AddUser(const std::wstring &name, const std::wstring &rights, const std::string &password) {
@@ -138,6 +141,7 @@ protected:
         return process.WaitForExit(kDefaultTimeoutMs, &exitCode) && exitCode == expected;
     }
 
+    std::optional<testsupport::ScratchFolder> scratch_;
     std::wstring root_, practice_, config_;
 };
 

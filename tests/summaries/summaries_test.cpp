@@ -7,14 +7,14 @@
 
 #include "db/access_layer.h"
 #include "letters/summaries.h"
-#include "practice_session.h"
+#include "test_support/practice_session.h"
 #include "tlv32.h"
 
 namespace {
 
-using letters_test::PracticeSession;
+using testsupport::PracticeSession;
 #if !defined(_WIN32)
-using letters_test::ScopedCountryCode;
+using testsupport::ScopedCountryCode;
 #endif
 
 int32_t Date(int16_t year, int16_t month, int16_t day) { return TLV_DateIn(year, month, day); }

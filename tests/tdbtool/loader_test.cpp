@@ -11,12 +11,16 @@
 #include "fixture_dump.h"
 #include "fixture_loader.h"
 #include "letters/letter_definition_record.h"
-#include "practice_fixture.h"
+#include "test_support/practice_fixture.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
 
 namespace fixture {
 namespace {
+
+using testsupport::FixtureResult;
+using testsupport::MakePracticeFromFixture;
+using testsupport::ScratchFolder;
 
 /* The whole database as a fixture, read in a session of its own. */
 std::string DumpAll(DumpCounts *countsOut = nullptr) {

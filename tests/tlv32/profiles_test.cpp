@@ -129,11 +129,11 @@ TEST(Folders, DataFolderComesFromTheEnvironmentThenTheProfileThenBesideTheConfig
     ConfigFolder config;
     char buffer[260];
     ASSERT_EQ(TLV_GetDataPath(buffer, sizeof buffer), 1);
-    EXPECT_EQ(std::string(buffer), config.File("data"));
+    EXPECT_EQ(std::string(buffer), config.file("data"));
 
     config.WriteFile("TOLVANE.INI", "[GENERAL]\nDataPath=practice\n");
     ASSERT_EQ(TLV_GetDataPath(buffer, sizeof buffer), 1);
-    EXPECT_EQ(std::string(buffer), config.File("practice"));
+    EXPECT_EQ(std::string(buffer), config.file("practice"));
 
     ScopedEnvironment data("TOLVANE_DATA", "/srv/practice/");
     ASSERT_EQ(TLV_GetDataPath(buffer, sizeof buffer), 1);
@@ -146,7 +146,7 @@ TEST(Folders, ExportFolderEndsWithASeparatorAndExists) {
     char buffer[260];
     ASSERT_EQ(TLV_GetExportPath(buffer, sizeof buffer), 1);
     std::string folder = buffer;
-    std::string expected = config.File("export");
+    std::string expected = config.file("export");
     EXPECT_EQ(folder.substr(0, folder.size() - 1), expected);
     char last = folder.back();
     EXPECT_TRUE(last == '/' || last == '\\');
@@ -157,7 +157,7 @@ TEST(Folders, ExportFolderEndsWithASeparatorAndExists) {
 
     config.WriteFile("TOLVANE.INI", "[GENERAL]\nExportPath=merge\n");
     ASSERT_EQ(TLV_GetExportPath(buffer, sizeof buffer), 1);
-    EXPECT_EQ(std::string(buffer), config.File("merge") + std::string(1, last));
+    EXPECT_EQ(std::string(buffer), config.file("merge") + std::string(1, last));
 }
 
 TEST(Folders, AFolderThatDoesNotFitIsNotCutShort) {

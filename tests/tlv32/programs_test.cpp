@@ -35,12 +35,12 @@ bool AppearsWithin(const std::string &path, std::chrono::milliseconds wait) {
 }
 
 TEST(RunProgram, QuotesGroupWordsAndNoShellSeesTheLine) {
-    tlv32test::TempFolder folder("tlv32-run");
-    std::string grouped = folder.File("with blank");
+    tlv32test::ScratchFolder folder("tlv32-run");
+    std::string grouped = folder.file("with blank");
     ASSERT_EQ(TLV_RunProgram(("touch \"" + grouped + "\"").c_str(), 1), 33);
     EXPECT_TRUE(AppearsWithin(grouped, std::chrono::seconds(5)));
 
-    std::string injected = folder.File("injected");
+    std::string injected = folder.file("injected");
     ASSERT_EQ(TLV_RunProgram(("true; touch " + injected + " && touch " + injected).c_str(), 1), 2);  // "true;"
     ASSERT_EQ(TLV_RunProgram(("true && touch " + injected).c_str(), 1), 33);
     EXPECT_FALSE(AppearsWithin(injected, std::chrono::milliseconds(300)));

@@ -13,18 +13,18 @@ namespace {
 
 struct InitCase {
     const char *name;
-    std::function<std::string(const TempFolder &)> prepare;  // gives the location to open
+    std::function<std::string(const ScratchFolder &)> prepare;  // gives the location to open
     int16_t expected;
     const char *reason;                                      // words the failure text holds
 };
 
-std::string CreatedDatabase(const TempFolder &folder) {
+std::string CreatedDatabase(const ScratchFolder &folder) {
     EXPECT_EQ(TDB_CreateDataBase(folder.path().c_str()), 1) << TDB_InitFailureText();
     return folder.path();
 }
 
 // A practice database whose record pages are overwritten with garbage, as a disk fault would.
-std::string DamagedDatabase(const TempFolder &folder) {
+std::string DamagedDatabase(const ScratchFolder &folder) {
     CreatedDatabase(folder);
     EXPECT_EQ(TDB_InitDataBase(folder.path().c_str()), TDB_INIT_READY);
     {
@@ -48,18 +48,18 @@ std::string DamagedDatabase(const TempFolder &folder) {
 
 const InitCase kInitCases[] = {
     {"ready", CreatedDatabase, TDB_INIT_READY, ""},
-    {"missing folder", [](const TempFolder &f) { return f.file("nowhere"); }, TDB_INIT_FAILED,
+    {"missing folder", [](const ScratchFolder &f) { return f.file("nowhere"); }, TDB_INIT_FAILED,
      "does not exist"},
-    {"no database file", [](const TempFolder &f) { return f.path(); }, TDB_INIT_FAILED,
+    {"no database file", [](const ScratchFolder &f) { return f.path(); }, TDB_INIT_FAILED,
      "holds no practice database"},
     {"not SQLite",
-     [](const TempFolder &f) {
+     [](const ScratchFolder &f) {
          WriteFile(f.file("practice.tdb"), Bytes(4096, 'x'));
          return f.path();
      },
      TDB_INIT_FAILED, "not an SQLite database"},
     {"SQLite without meta table",
-     [](const TempFolder &f) {
+     [](const ScratchFolder &f) {
          sqlite3 *db = nullptr;
          sqlite3_open(f.file("practice.tdb").c_str(), &db);
          sqlite3_exec(db, "CREATE TABLE patients(id INTEGER)", nullptr, nullptr, nullptr);
@@ -74,7 +74,7 @@ class InitDataBase : public ::testing::TestWithParam<InitCase> {};
 
 TEST_P(InitDataBase, AnswersReadyOnlyForAPracticeDatabase) {
     const InitCase &c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string location = c.prepare(folder);
     const bool hadFile = std::filesystem::exists(folder.file("practice.tdb"));
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitDataBase, ::testing::ValuesIn(kInitCases),
                          });
 
 TEST(CreateDataBase, RefusesAFolderThatHoldsADatabaseAndAMissingFolder) {
-    TempFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(TDB_CreateDataBase(folder.path().c_str()), 1);
     const Bytes before = ReadFile(folder.file("practice.tdb"));
 

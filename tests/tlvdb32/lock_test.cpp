@@ -103,8 +103,7 @@ TEST_F(Locks, ModesAnswerAsSetAndResumeCodesGiveTheirModes) {
 }
 
 TEST_F(Locks, ARecordHeldByAnotherProcessIsFreeWhenThatProcessDies) {
-    const std::string ready = practice.folder().file("ready.hold");
-    Helper holder({"hold", practice.folder().path(), "18", std::to_string(positions[1]), ready}, ready);
+    SecondStation holder(kHelper, {"hold", practice.folder().path(), "18", std::to_string(positions[1])});
     ASSERT_TRUE(holder.started());
     ASSERT_TRUE(holder.WaitReady());
 
@@ -146,7 +145,7 @@ TEST_F(Locks, AnExclusiveOpenOfAFileOpenElsewhereAnswers46AndIsUsable) {
 TEST(Writers, TwoStationsAddingToOneFileBothSucceed) {
     Practice practice;
     const std::string folder = practice.folder().path();
-    Helper writer({"add", folder, "40"}, "");
+    SecondStation writer(kHelper, {"add", folder, "40"});
     ASSERT_TRUE(writer.started());
     const TDB_HANDLE journal = practice.Open(149);
     for (int i = 0; i < 40; ++i) {
@@ -174,7 +173,7 @@ TEST(Writers, AStationThatKeepsReadingDoesNotHoldBackAnotherStationsWrites) {
     int32_t id = 1;
     ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);  // a read transaction is open now
 
-    Helper writer({"add", practice.folder().path(), "5"}, "");
+    SecondStation writer(kHelper, {"add", practice.folder().path(), "5"});
     ASSERT_TRUE(writer.started());
     for (int i = 0; i < 1000 && writer.Running(); ++i) {
         ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);
@@ -193,7 +192,7 @@ TEST(Writers, AnIdleStationDoesNotHoldBackAnotherStationsWrites) {
     int32_t id = 1;
     ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);  // a read transaction is open now
 
-    Helper writer({"add", practice.folder().path(), "5"}, "");
+    SecondStation writer(kHelper, {"add", practice.folder().path(), "5"});
     ASSERT_TRUE(writer.started());
     EXPECT_EQ(writer.Wait(), 0) << "every add of the other station went through while this one idled";
     ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0) << "the idle station reads on";

@@ -1,65 +1,12 @@
-// Fixtures of the database library's tests (support.h). The process shim starts the helper
-// program with posix_spawn natively and with CreateProcess under Windows (Wine).
+// Fixtures of the database library's tests (support.h).
 #include "support.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <thread>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char **environ;
-#endif
-
-namespace fs = std::filesystem;
 
 namespace tdbtest {
-
-namespace {
-
-std::string UniqueName() {
-    static std::atomic<int> counter{0};
-#ifdef _WIN32
-    const unsigned long process = GetCurrentProcessId();
-#else
-    const unsigned long process = static_cast<unsigned long>(getpid());
-#endif
-    return "tlvdb32-" + std::to_string(process) + "-" + std::to_string(++counter);
-}
-
-std::string HelperPath() {
-#ifdef _WIN32
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return (fs::path(path).parent_path() / "tlvdb32_helper.exe").string();
-#else
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "tlvdb32_helper").string();
-#endif
-}
-
-}  // namespace
-
-TempFolder::TempFolder() {
-    path_ = (fs::temp_directory_path() / UniqueName()).string();
-    fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string TempFolder::file(const std::string &name) const { return (fs::path(path_) / name).string(); }
 
 void WriteFile(const std::string &path, const Bytes &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -159,93 +106,6 @@ std::vector<int32_t> Practice::Load(int16_t file, std::vector<Bytes> records) {
     TDB_CloseFile(handle);
     TDB_EndSession(loader);
     return positions;
-}
-
-/* ---- The helper process ---- */
-
-Helper::Helper(const std::vector<std::string> &arguments, const std::string &readyFile)
-    : readyFile_(readyFile) {
-    const std::string program = HelperPath();
-#ifdef _WIN32
-    std::string line = "\"" + program + "\"";
-    for (const std::string &argument : arguments) line += " \"" + argument + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    std::vector<char> text(line.begin(), line.end());
-    text.push_back('\0');
-    started_ = CreateProcessA(program.c_str(), text.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &info) != 0;
-    if (started_) {
-        CloseHandle(info.hThread);
-        process_ = reinterpret_cast<intptr_t>(info.hProcess);
-    }
-#else
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &argument : all) argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    started_ = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
-    process_ = pid;
-#endif
-}
-
-Helper::~Helper() {
-    if (!started_) return;
-    Kill();
-}
-
-bool Helper::WaitReady() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until) {
-        if (fs::exists(readyFile_)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-bool Helper::Running() {
-    if (!started_) return false;
-#ifdef _WIN32
-    if (WaitForSingleObject(reinterpret_cast<HANDLE>(process_), 0) == WAIT_TIMEOUT) return true;
-#else
-    int status = 0;
-    const pid_t pid = waitpid(pid_t(process_), &status, WNOHANG);
-    if (pid == 0) return true;
-    started_ = false;
-    exitCode_ = (pid > 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-    return false;
-#endif
-    Wait();
-    return false;
-}
-
-int Helper::Wait() {
-    if (!started_) return exitCode_;
-    started_ = false;
-#ifdef _WIN32
-    const HANDLE process = reinterpret_cast<HANDLE>(process_);
-    DWORD code = DWORD(-1);
-    if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-    CloseHandle(process);
-    exitCode_ = int(code);
-#else
-    int status = 0;
-    exitCode_ = (waitpid(pid_t(process_), &status, 0) > 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-#endif
-    return exitCode_;
-}
-
-void Helper::Kill() {
-    if (!started_) return;
-#ifdef _WIN32
-    TerminateProcess(reinterpret_cast<HANDLE>(process_), 9);
-#else
-    kill(pid_t(process_), SIGKILL);
-#endif
-    Wait();
 }
 
 }  // namespace tdbtest

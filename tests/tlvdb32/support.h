@@ -1,6 +1,6 @@
-// Fixtures of the database library's tests: a fresh practice database in a folder of its own,
-// record builders for the files the tests use, and a second process (the helper program beside
-// the test program) that holds records or writes while the test runs.
+// Fixtures of the database library's tests: a fresh practice database in a folder of its own and
+// record builders for the files the tests use. The second station that holds records or writes
+// while a test runs is the helper program (helper.cpp), started with testsupport::SecondStation.
 #ifndef TESTS_TLVDB32_SUPPORT_H
 #define TESTS_TLVDB32_SUPPORT_H
 
@@ -8,25 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "test_support/second_station.h"
+#include "test_support/scratch_folder.h"
 #include "tlvdb32.h"
 
 namespace tdbtest {
 
 using Bytes = std::vector<uint8_t>;
 
-// A folder under the temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const;
-
-private:
-    std::string path_;
-};
+using testsupport::ScratchFolder;
+using testsupport::SecondStation;
 
 void WriteFile(const std::string &path, const Bytes &bytes);
 Bytes ReadFile(const std::string &path);
@@ -49,7 +40,7 @@ class Practice {
 public:
     Practice();
     ~Practice();
-    const TempFolder &folder() const { return folder_; }
+    const ScratchFolder &folder() const { return folder_; }
     TDB_HANDLE session() const { return session_; }
     // Opens a file in the fixture's session (0 when it fails).
     TDB_HANDLE Open(int16_t file);
@@ -57,37 +48,16 @@ public:
     std::vector<int32_t> Load(int16_t file, std::vector<Bytes> records);
 
 private:
-    TempFolder folder_;
+    ScratchFolder folder_{"tlvdb32"};
     TDB_HANDLE session_ = 0;
 };
 
-// The helper program run as a second process (another station):
-//   hold   <folder> <file> <position>   holds the record under lock mode 2
-//   batch  <folder> <count>             adds journal entries inside TDB_StartLocking, never stops it
+// The helper program, run as a second station (SecondStation(kHelper, {command, ...})):
+//   hold   <folder> <file> <position>   holds the record under lock mode 2 and says ready
+//   batch  <folder> <count>             adds journal entries inside TDB_StartLocking and says ready
 //   add    <folder> <count>             adds journal entries one by one, then ends
-// The first two say "ready" by creating <folder>/ready.<tag> and then wait to be killed.
-class Helper {
-public:
-    Helper(const std::vector<std::string> &arguments, const std::string &readyFile);
-    ~Helper();
-    Helper(const Helper &) = delete;
-    Helper &operator=(const Helper &) = delete;
-    bool started() const { return started_; }
-    // Waits (up to 60 s) until the helper created its ready file.
-    bool WaitReady();
-    // True while the helper runs.
-    bool Running();
-    // Waits for the end of the helper; its exit code, -1 when it could not be waited for.
-    int Wait();
-    // Ends the helper the hard way, as a crash would.
-    void Kill();
-
-private:
-    bool started_ = false;  // started and not yet waited for
-    int exitCode_ = -1;
-    std::string readyFile_;
-    intptr_t process_ = 0;
-};
+// The first two keep what they hold until released or killed.
+constexpr const char kHelper[] = "tlvdb32_helper";
 
 }  // namespace tdbtest
 

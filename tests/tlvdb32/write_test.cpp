@@ -223,8 +223,7 @@ TEST_F(Batch, AFailedWriteTakesTheWholeBatchBack) {
 }
 
 TEST_F(Batch, AProcessThatDiesInsideItsBatchLeavesNothing) {
-    const std::string ready = practice.folder().file("ready.batch");
-    Helper helper({"batch", practice.folder().path(), "5", ready}, ready);
+    SecondStation helper(kHelper, {"batch", practice.folder().path(), "5"});
     ASSERT_TRUE(helper.started());
     ASSERT_TRUE(helper.WaitReady());
     helper.Kill();

@@ -33,10 +33,6 @@ constexpr DWORD kDefaultTimeoutMs = 15000;
 // Full path of a file in the folder of the running test program (where the build puts every
 // program and DLL).
 std::wstring ProgramFolderFile(const std::wstring &fileName);
-// A new empty folder under the temporary folder; its path without a trailing separator.
-std::wstring MakeTempFolder(const std::wstring &prefix);
-// Removes a folder and everything in it. Quietly ignores what cannot be removed.
-void RemoveFolderTree(const std::wstring &folder);
 // Writes UTF-8 bytes to a file (whole file). false when the file cannot be written.
 bool WriteTextFile(const std::wstring &path, const std::string &bytes);
 

@@ -2,32 +2,20 @@
 #ifndef TESTS_UTIL_FIXED_TODAY_H
 #define TESTS_UTIL_FIXED_TODAY_H
 
-#include <cstdlib>
-#include <string>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-inline void SetToday(const char *isoDate) {
-#ifdef _WIN32
-    _putenv_s("TOLVANE_TODAY", isoDate);
-#else
-    setenv("TOLVANE_TODAY", isoDate, 1);
-#endif
-}
-
-inline void ClearToday() {
-#ifdef _WIN32
-    _putenv_s("TOLVANE_TODAY", "");
-#else
-    unsetenv("TOLVANE_TODAY");
-#endif
-}
+#include "test_support/environment.h"
 
 // Today is 15 May 2026 in every test of a fixture derived from this one.
 class FixedToday : public ::testing::Test {
 protected:
-    void SetUp() override { SetToday("2026-05-15"); }
-    void TearDown() override { ClearToday(); }
+    void SetUp() override { today_.emplace("TOLVANE_TODAY", "2026-05-15"); }
+    void TearDown() override { today_.reset(); }
+
+private:
+    std::optional<testsupport::ScopedEnvironment> today_;
 };
 
 #endif

@@ -1,4 +1,4 @@
-#include "query_test_support.h"
+#include "test_support/letter_run.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,56 +7,32 @@
 
 #include "tlv32.h"
 
-namespace query_test {
+namespace testsupport {
 
-namespace {
-
-void SetEnvironment(const char *name, const std::string &value) {
-#if defined(_WIN32)
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
-void ClearEnvironment(const char *name) {
-#if defined(_WIN32)
-    _putenv_s(name, "");
-#else
-    unsetenv(name);
-#endif
-}
-
-}  // namespace
-
-int16_t TestProgress::Open(ProgressOwner, const char *text, int16_t) {
+int16_t RecordingProgress::Open(ProgressOwner, const char *text, int16_t) {
     ++opened;
     title = text ? text : "";
     return 1;
 }
 
-void TestProgress::SetText(const char *text, int16_t line) { (line == kProgressUpperLine ? upper : lower) = text; }
+void RecordingProgress::SetText(const char *text, int16_t line) { (line == kProgressUpperLine ? upper : lower) = text; }
 
-int16_t TestProgress::Aborted() {
+int16_t RecordingProgress::Aborted() {
     ++asked;
     return abortAfter >= 0 && asked > abortAfter ? 1 : 0;
 }
 
-QueryPractice::QueryPractice(std::string_view fixtureJson) : PracticeSession(fixtureJson) {
-    exportFolder_ = (std::filesystem::path(folder()) / "export").string();
-    std::filesystem::create_directories(exportFolder_);
-    SetEnvironment("TOLVANE_EXPORT", exportFolder_);
+QueryPractice::QueryPractice(std::string_view fixtureJson)
+    : PracticeSession(fixtureJson), exportFolder_(PathIn(folder(), "export")),
+      export_("TOLVANE_EXPORT", exportFolder_) {
+    std::filesystem::create_directories(std::filesystem::u8path(exportFolder_));
     SetProgressDisplay(&progress);
 }
 
-QueryPractice::~QueryPractice() {
-    SetProgressDisplay(nullptr);
-    ClearEnvironment("TOLVANE_EXPORT");
-}
+QueryPractice::~QueryPractice() { SetProgressDisplay(nullptr); }
 
 std::string QueryPractice::ReadExport(const std::string &name) const {
-    std::ifstream in(std::filesystem::path(exportFolder_) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(PathIn(exportFolder_, name));
 }
 
 LetterDefinition NewDefinition(const char *dataFileName) {
@@ -120,4 +96,4 @@ std::string PackedName(const char *last, const char *first, const char *middle) 
     return packed;
 }
 
-}  // namespace query_test
+}  // namespace testsupport

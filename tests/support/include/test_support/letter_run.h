@@ -1,8 +1,8 @@
 // What the letter-run tests stand on: a practice made from a JSON fixture with the shared session
 // started, the export folder inside the fixture's folder, the host's messages captured, and a
 // progress display that counts candidates and can abort after a given number.
-#ifndef TESTS_QUERY_QUERY_TEST_SUPPORT_H
-#define TESTS_QUERY_QUERY_TEST_SUPPORT_H
+#ifndef TEST_SUPPORT_LETTER_RUN_H
+#define TEST_SUPPORT_LETTER_RUN_H
 
 #include <cstdint>
 #include <string>
@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "letters/letter_definition_record.h"
-#include "practice_session.h"
 #include "query/letter_query.h"
 #include "query/progress.h"
+#include "test_support/environment.h"
+#include "test_support/practice_session.h"
 
-namespace query_test {
+namespace testsupport {
 
 // Counts what the run asks of its progress display; answers "aborted" once it has been asked
 // abortAfter times (never when negative).
-class TestProgress : public ProgressDisplay {
+class RecordingProgress : public ProgressDisplay {
 public:
     int16_t Open(ProgressOwner, const char *title, int16_t) override;
     void SetText(const char *text, int16_t line) override;
@@ -34,7 +35,7 @@ public:
     std::string lower;
 };
 
-class QueryPractice : public letters_test::PracticeSession {
+class QueryPractice : public PracticeSession {
 public:
     explicit QueryPractice(std::string_view fixtureJson);
     ~QueryPractice();
@@ -43,10 +44,11 @@ public:
     std::string ReadExport(const std::string &name) const;
     const std::string &exportFolder() const { return exportFolder_; }
 
-    TestProgress progress;
+    RecordingProgress progress;
 
 private:
     std::string exportFolder_;
+    ScopedEnvironment export_;
 };
 
 // A definition that selects "LName" only and writes "run.txt".
@@ -76,6 +78,6 @@ std::vector<std::string> Fields(const std::string &line);
 // "Last, First MI" as the host packs it: what the quick-letter screen puts into the name range.
 std::string PackedName(const char *last, const char *first, const char *middle);
 
-}  // namespace query_test
+}  // namespace testsupport
 
 #endif

@@ -1,31 +1,27 @@
-// What the letter-definition and summary tests stand on: a practice database made from a JSON
-// fixture, the access layer's shared session started on it, "today" fixed, the host's messages
-// captured and answered by the test, and the country code of the national variants.
-#ifndef TESTS_DEFINITIONS_PRACTICE_SESSION_H
-#define TESTS_DEFINITIONS_PRACTICE_SESSION_H
+// What the tests of the letters engine stand on: a practice database made from a JSON fixture,
+// the access layer's shared session started on it, "today" fixed, the host's messages captured and
+// answered by the test, and the country code of the national variants.
+#ifndef TEST_SUPPORT_PRACTICE_SESSION_H
+#define TEST_SUPPORT_PRACTICE_SESSION_H
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "practice_fixture.h"
+#include "test_support/environment.h"
+#include "test_support/message_capture.h"
+#include "test_support/practice_fixture.h"
+#include "test_support/scratch_folder.h"
 
-namespace letters_test {
+namespace testsupport {
 
 // Today in every test that stands on a PracticeSession.
 constexpr const char kToday[] = "2026-05-15";
 
-struct CapturedMessage {
-    int16_t number;
-    std::string text;
-    uint32_t style;
-};
-
 // The fixture's folder is also the configuration folder (TOLVANE_CONFIG): the engine profile
-// sets few quick retries, so that a record held elsewhere is offered to the "user" at once.
-class PracticeSession {
+// sets few quick retries, so that a record held elsewhere is offered to the "user" at once. The
+// session is a message capture: messages, answer and numbers() are the host's messages meanwhile.
+class PracticeSession : public MessageCapture {
 public:
     explicit PracticeSession(std::string_view fixtureJson);
     ~PracticeSession();
@@ -36,18 +32,12 @@ public:
     const std::string &problem() const { return problem_; }
     const std::string &folder() const { return folder_.path(); }
 
-    std::vector<int16_t> messageNumbers() const;
-
-    std::vector<CapturedMessage> messages;
-    // Decides the button of each message or question (OK when not set).
-    std::function<int16_t(const CapturedMessage &)> answer;
-
     static constexpr int16_t kRetryAttempts = 3;
 
 private:
-    static int16_t Hook(int16_t number, const char *text, uint32_t style, void *context);
-
-    fixture::ScratchFolder folder_;
+    ScratchFolder folder_{"letters-practice"};
+    ScopedEnvironment today_{"TOLVANE_TODAY", kToday};
+    ScopedEnvironment config_{"TOLVANE_CONFIG", folder_.path()};
     bool ready_ = false;
     std::string problem_;
 };
@@ -69,6 +59,6 @@ private:
 };
 #endif
 
-}  // namespace letters_test
+}  // namespace testsupport
 
 #endif
