@@ -8,16 +8,32 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
+# What each package is for:
+#   build-essential cmake ninja-build       the native build
+#   g++-mingw-w64-i686 gcc-mingw-w64-i686    the Windows build (i686 only; windres comes with them)
+#   libgtest-dev libgmock-dev               the tests (built from /usr/src/googletest)
+#   libsqlite3-dev                          SQLite of the native build
+#   wine wine32:i386 wine64 fonts-wine      running the Windows build (WINEARCH=win64 with 32-bit
+#                                           programs); Wine's fonts for the dialogs and title bars
+#   xvfb x11-utils                          the headless display of the tests and xdpyinfo
+#   xdotool imagemagick                     the demo and screenshots: finding windows, pictures
 packages=(
-  build-essential cmake ninja-build pkg-config
-  mingw-w64 g++-mingw-w64-i686 gcc-mingw-w64-i686
-  wine wine32:i386 wine64 fonts-wine xvfb x11-utils imagemagick xdotool
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  tcl dpkg-dev
+  build-essential cmake ninja-build
+  g++-mingw-w64-i686 gcc-mingw-w64-i686
+  libgtest-dev libgmock-dev libsqlite3-dev
+  wine wine32:i386 wine64 fonts-wine xvfb x11-utils xdotool imagemagick
 )
+# Only for making the SQLite amalgamation of the Windows build (below), when it is not made yet:
+#   dpkg-dev (dpkg-source), debian-keyring (the uploaders' keys that sign the source package),
+#   tcl (SQLite's build makes sqlite3.c with tclsh)
+sqlite_packages=(dpkg-dev debian-keyring tcl)
+
+sqlite_dir="$here/.cache/sqlite"
+wanted=("${packages[@]}")
+[ -f "$sqlite_dir/sqlite3.c" ] || wanted+=("${sqlite_packages[@]}")
 
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
@@ -30,24 +46,99 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The SQLite amalgamation for the Windows build comes from Debian's own source package, the same
-# version as libsqlite3-dev, so that both builds run one SQLite. Built once and kept in .cache.
-sqlite_dir="$here/.cache/sqlite"
-if [ ! -f "$sqlite_dir/sqlite3.c" ]; then
-  src_list=/etc/apt/sources.list.d/letters-deb-src.sources
-  if [ ! -f "$src_list" ]; then
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      | $SUDO tee "$src_list" >/dev/null
-    $SUDO apt-get update -qq
+[ -f "$sqlite_dir/sqlite3.c" ] && exit 0
+
+# ---- The SQLite amalgamation of the Windows build ----
+# It comes from Debian's own source package of exactly the installed libsqlite3-dev, so that both
+# builds run one SQLite. The source entry is the machine's own: the archive libsqlite3-dev was
+# installed from, with the suites the machine lists for it, as deb-src. The source package's
+# signature is checked against the Debian keyrings before it is unpacked.
+source_package=$(dpkg-query -W -f='${source:Package}' libsqlite3-dev)
+source_version=$(dpkg-query -W -f='${source:Version}' libsqlite3-dev)
+src_list=/etc/apt/sources.list.d/letters-deb-src.sources
+
+# The archive (URI) that holds the installed version, as apt-cache policy lists it.
+archive_of_installed() {
+  LC_ALL=C apt-cache policy libsqlite3-dev | awk '
+    $1 ~ /^[0-9]+$/ && $2 ~ /:\/\// { if (installed) { print $2; exit } ; next }
+    $1 ~ /^[0-9]+$/ { next }
+    /^ +(\*\*\* )?[^ ]+ [0-9]+$/ { installed = ($1 == "***") }'
+}
+
+# The machine's own deb entries of that archive, as deb-src (deb822), on standard output.
+deb_src_entries() {
+  local archive=$1 file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    # One-line form: deb [options] URI suite components...
+    awk -v archive="$archive" '
+      $1 == "deb" {
+        i = 2; options = ""
+        if ($2 ~ /^\[/) { while (i <= NF && $i !~ /\]$/) { options = options " " $i; i++ } ; options = options " " $i; i++ }
+        uri = $i; sub(/\/$/, "", uri)
+        if (uri != archive) next
+        signed = ""
+        if (match(options, /signed-by=[^] ]+/)) signed = substr(options, RSTART + 10, RLENGTH - 10)
+        components = ""
+        for (j = i + 2; j <= NF; j++) components = components " " $j
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:%s\n", archive, $(i + 1), components
+        if (signed != "") printf "Signed-By: %s\n", signed
+        printf "\n"
+      }' "$file"
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && [ "$file" != "$src_list" ] || continue
+    # deb822 form: one paragraph per entry; comments dropped.
+    awk -v archive="$archive" '
+      BEGIN { RS = ""; FS = "\n" }
+      {
+        types = ""; uris = ""; keep = ""; enabled = 1
+        for (i = 1; i <= NF; i++) {
+          line = $i
+          if (line ~ /^#/) continue
+          if (line ~ /^Types:/) { types = line; continue }
+          if (line ~ /^URIs:/) { uris = line }
+          if (tolower(line) ~ /^enabled: *no/) enabled = 0
+          keep = keep line "\n"
+        }
+        n = split(uris, u, /[ \t]+/)
+        match_uri = 0
+        for (k = 2; k <= n; k++) { x = u[k]; sub(/\/$/, "", x); if (x == archive) match_uri = 1 }
+        if (enabled && match_uri && types ~ /(^|[ \t])deb([ \t]|$)/) printf "Types: deb-src\n%s\n", keep
+      }' "$file"
+  done
+}
+
+fetch_source() {
+  (cd "$work" && apt-get source -qq --download-only "$source_package=$source_version" >/dev/null 2>&1)
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"  # apt's download user writes here
+if ! fetch_source; then
+  archive=$(archive_of_installed)
+  entries=$( [ -n "$archive" ] && deb_src_entries "${archive%/}" || true)
+  if [ -z "$entries" ]; then
+    echo "setup: cannot tell which apt source libsqlite3-dev $source_version came from;" \
+         "add a deb-src entry for it and run setup again" >&2
+    exit 1
   fi
-  work="$here/.cache/sqlite-src"
-  rm -rf "$work" && mkdir -p "$work" "$sqlite_dir"
-  (cd "$work" && apt-get source -qq --download-only sqlite3=$(dpkg-query -W -f='${Version}' libsqlite3-dev) >/dev/null 2>&1 \
-     || apt-get source -qq --download-only sqlite3 >/dev/null)
-  (cd "$work" && dpkg-source -x --no-check ./*.dsc src >/dev/null)
-  (cd "$work/src" && ./configure >/dev/null && make sqlite3.c >/dev/null)
-  cp "$work/src/sqlite3.c" "$work/src/sqlite3.h" "$sqlite_dir/"
-  grep -m1 '#define SQLITE_VERSION ' "$sqlite_dir/sqlite3.h" | awk '{print $3}' | tr -d '"' > "$sqlite_dir/VERSION"
-  rm -rf "$work"
-  echo "setup: SQLite amalgamation $(cat "$sqlite_dir/VERSION") ready"
+  printf '%s\n' "$entries" | $SUDO tee "$src_list" >/dev/null
+  $SUDO apt-get update -qq
+  if ! fetch_source; then
+    echo "setup: the source package $source_package $source_version (the installed libsqlite3-dev)" \
+         "is not offered by $archive; the Windows build needs exactly that version" >&2
+    exit 1
+  fi
 fi
+if ! (cd "$work" && dpkg-source --require-valid-signature -x ./*.dsc src >/dev/null 2>"$work/verify.log"); then
+  echo "setup: the source package $source_package $source_version did not pass its signature check:" >&2
+  cat "$work/verify.log" >&2
+  exit 1
+fi
+(cd "$work/src" && ./configure >/dev/null && make sqlite3.c >/dev/null)
+mkdir -p "$sqlite_dir"
+cp "$work/src/sqlite3.c" "$work/src/sqlite3.h" "$sqlite_dir/"
+grep -m1 '#define SQLITE_VERSION ' "$sqlite_dir/sqlite3.h" | awk '{print $3}' | tr -d '"' > "$sqlite_dir/VERSION"
+echo "setup: SQLite amalgamation $(cat "$sqlite_dir/VERSION") ready"
