@@ -35,42 +35,19 @@ shift 2
 
 export LETTERS_WIN_BUILD=${LETTERS_WIN_BUILD:-$here/build-win}
 export WINEPREFIX=${SCREENSHOT_WINEPREFIX:-$LETTERS_WIN_BUILD/screenshot-prefix}
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+source "$here/scripts/wine-env.sh"
 
 # A display of our own.
-display=""
-for n in $(seq 150 199); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
-  if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-done
-[ -n "$display" ] || { echo "screenshot: no free display" >&2; exit 1; }
-export DISPLAY=$display
+xvfb_start_own "$size"
+export DISPLAY=$XVFB_DISPLAY
 
 cleanup() {
   wineserver -k 2>/dev/null || true   # this prefix's server: only what we started here
-  kill "$xvfb_pid" 2>/dev/null || true
+  kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
-fi
-# Wine's own TrueType fonts (Debian's fonts-wine: Tahoma for the dialogs, Marlett for the title
-# bar buttons) are not found by this Wine on its own; without them the buttons show letters.
-fonts=/usr/share/wine/fonts
-if [ -d "$fonts" ]; then
-  cp -n "$fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-else
-  echo "screenshot: no $fonts (package fonts-wine): title bar buttons will show letters" >&2
-fi
+wine_prefix_ready
 
 wine explorer "/desktop=letters,$size" "$program" "$@" >/dev/null 2>&1 &
 
