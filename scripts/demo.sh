@@ -1,62 +1,121 @@
 #!/usr/bin/env bash
 # The main job on the embedded demo practice: sets up a fresh machine if needed, builds, seeds a
 # demo practice (build-win/demo) and starts Letters.exe on it under Wine.
-# With a display ($DISPLAY set) the letters menu opens there and the script waits until you close
-# it. Without one it runs on a private Xvfb display, saves a screenshot of the menu to
-# build-win/demo/letters-menu.png and closes the program again.
+# With a display ($DISPLAY set by the caller) the letters menu opens there and the script waits
+# until you close it. Without one it runs on an Xvfb display of its own, saves a screenshot of the
+# menu to build-win/demo/letters-menu.png as soon as the menu is shown, and closes the program.
+#
+# The demo runs in a Wine prefix of its own (build-win/demo/wineprefix): Letters.exe keeps to one
+# running copy per Wine server, and a test run beside the demo, in the build's prefix and on the
+# build's display, must neither meet the demo's copy nor lose its server or display to it. The
+# script ends only what it started itself.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/setup.sh"
-bash "$here/scripts/build.sh"
+# Decided from the caller's own display, before anything reads the build's display file.
+caller_display=${DISPLAY:-}
 
 demo="$here/build-win/demo"
 practice="$demo/practice"
-if [ ! -f "$practice/practice.tdb" ]; then
+exe="$here/build-win/bin/Letters.exe"
+
+# The demo practice of 2,000 patients with sample letters of every category, made once.
+demo_practice() {
+  [ -f "$practice/practice.tdb" ] && return 0
   mkdir -p "$demo"
-  if [ -x "$here/build-native/bin/practice-seed" ]; then
-    "$here/build-native/bin/practice-seed" --patients 2000 --out "$practice" --seed 1
-  else
-    "$here/build-native/bin/tdbtool" init "$practice"
-  fi
-fi
+  "$here/build-native/bin/practice-seed" --patients 2000 --out "$practice" --seed 1
+}
 
 # A letter run without a screen: the demo practice's sample Birthday letter.
-mkdir -p "$demo/export"
-if batch=$("$here/build-native/bin/letters-batch" --data "$practice" --category 8 --name "Birthday Card" \
-    --export "$demo/export"); then
-  echo "demo: Birthday letter merge data file: $(sed -n 's/^data file: //p' <<<"$batch")"
-else
-  echo "demo: the Birthday letter run did not succeed" >&2
-fi
-
-source "$here/scripts/wine-env.sh"
-headless=0
-if [ -z "${DISPLAY:-}" ]; then headless=1; xvfb_start; trap xvfb_stop EXIT; fi
-wine_prefix_ready
+demo_batch_letter() {
+  local batch
+  mkdir -p "$demo/export"
+  if batch=$("$here/build-native/bin/letters-batch" --data "$practice" --category 8 --name "Birthday Card" \
+      --export "$demo/export"); then
+    echo "demo: Birthday letter merge data file: $(sed -n 's/^data file: //p' <<<"$batch")"
+  else
+    echo "demo: the Birthday letter run did not succeed" >&2
+  fi
+}
 
 # The program reads its settings from TOLVANE.INI in the folder TOLVANE_CONFIG names.
-mkdir -p "$demo/export" "$demo/config"
-winpath() { winepath -w "$1" 2>/dev/null; }
-cat > "$demo/config/TOLVANE.INI" <<INI
+demo_config() {
+  mkdir -p "$demo/export" "$demo/config"
+  cat > "$demo/config/TOLVANE.INI" <<INI
 [GENERAL]
-DataPath=$(winpath "$practice")
-ExportPath=$(winpath "$demo/export")\\
-DocPath=$(winpath "$here/samples/templates")\\
+DataPath=$(winepath -w "$practice" 2>/dev/null)
+ExportPath=$(winepath -w "$demo/export" 2>/dev/null)\\
+DocPath=$(winepath -w "$here/samples/templates" 2>/dev/null)\\
 [NETWORK]
 Station=1
 INI
-export TOLVANE_CONFIG="$demo/config"
+  export TOLVANE_CONFIG="$demo/config"
+}
 
-exe="$here/build-win/bin/Letters.exe"
-if [ "$headless" = 0 ]; then
+# The letters menu's window id once it is shown (up to 60 s): a top-level window "Letters" of some
+# size (the hidden main window has the same title and none).
+wait_for_letters_menu() {
+  local id _ WIDTH
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --name '^Letters$' 2>/dev/null); do
+      WIDTH=0
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep '^WIDTH=')"
+      if [ "${WIDTH:-0}" -gt 50 ]; then echo "$id"; return 0; fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits until the screen has stopped changing (the window painted), at most about 5 s.
+wait_for_still_screen() {
+  local previous current _
+  previous=$(import -window root rgb:- 2>/dev/null | md5sum)
+  for _ in $(seq 20); do
+    sleep 0.25
+    current=$(import -window root rgb:- 2>/dev/null | md5sum)
+    [ "$current" = "$previous" ] && return 0
+    previous=$current
+  done
+}
+
+bash "$here/scripts/setup.sh"
+bash "$here/scripts/build.sh"
+demo_practice
+demo_batch_letter
+
+export WINEPREFIX="$demo/wineprefix"
+source "$here/scripts/wine-env.sh"
+wine_prefix_ready "$WINEPREFIX"
+demo_config
+
+# Who draws the title bars: the caller's window manager, or on a bare Xvfb display Wine itself.
+wine_draws_title_bars() {
+  if [ "$1" = yes ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
+  else
+    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Decorated /f >/dev/null 2>&1 || true
+  fi
+}
+
+if [ -n "$caller_display" ]; then
+  export DISPLAY=$caller_display
+  wine_draws_title_bars no
   echo "demo: starting Letters on the demo practice ($practice)"
   wine "$exe"
   exit 0
 fi
-wine explorer /desktop=letters,1024x768 "$exe" &
-pid=$!
-sleep 8
+
+xvfb_start_own 1024x768
+export DISPLAY=$XVFB_DISPLAY
+wine_draws_title_bars yes
+wine "$exe" >/dev/null 2>&1 &
+letters=$!
+# Only what the demo started: its own program, its own prefix's server, its own display.
+trap 'kill "$letters" 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true' EXIT
+if ! wait_for_letters_menu >/dev/null; then
+  echo "demo: the letters menu did not appear" >&2
+  exit 1
+fi
+wait_for_still_screen
 import -window root "$demo/letters-menu.png"
 echo "demo: letters menu shown on the demo practice; screenshot in $demo/letters-menu.png"
-kill "$pid" 2>/dev/null || true
-wineserver -k 2>/dev/null || true
