@@ -1,7 +1,9 @@
 #include "query/progress_window_win32.h"
 
-#include "resource.h"
+#include "query/progress_window_ids.h"
 #include "tlv32.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -19,104 +21,94 @@ constexpr char kConfirmCaption[] = "ABORT";
 constexpr int16_t kPlacementOverOwner = 10;
 constexpr int16_t kPlacementOther = 11;
 
+struct ProgressDialog : ui::Screen<ProgressWindowData> {
+    static constexpr const wchar_t *kTemplate = L"DLG_ABORT_ABORT";
+    static constexpr bool kModeless = true;
+
+    static bool OnInit(HWND window, Data &data) {
+        data.window = window;
+        TLV_PositionWindow(window, data.owner, data.placementCode);
+        SetWindowTextA(window, data.title.c_str());
+        SetTimer(window, kRedrawTimer, kRedrawPeriodMs, nullptr);
+        return true;
+    }
+
+    static bool OnTimer(HWND window, Data &, UINT_PTR timer) {
+        if (timer != kRedrawTimer) return false;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        return true;
+    }
+
+    // Abort asks first; OK stops the run and takes the window away.
+    static void OnCommand(HWND window, Data &data, WORD control, WORD notification) {
+        if (control != IDC_ABORT_BUTTON || notification != BN_CLICKED) return;
+        const int answer = MessageBoxA(window, kConfirmText, kConfirmCaption, MB_ICONINFORMATION | MB_OKCANCEL);
+        if (answer != IDOK || data.window == nullptr) return;  // the window may have gone meanwhile
+        data.aborted = true;
+        DestroyWindow(data.window);
+    }
+
+    // However the window goes (a confirmed abort, its owner closing), its handle is not used again.
+    static void OnDestroy(HWND window, Data &data) {
+        KillTimer(window, kRedrawTimer);
+        if (data.window == window) data.window = nullptr;
+    }
+};
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(HINSTANCE resources) : resources_(resources) {}
 
 ProgressWindow::~ProgressWindow() {
-    if (window_ != nullptr || owner_ != nullptr) Close(owner_);
+    if (data_.window != nullptr || data_.owner != nullptr) Close(data_.owner);
 }
 
 int16_t ProgressWindow::Open(ProgressOwner owner, const char *title, int16_t placementFlag) {
-    if (window_ != nullptr || owner_ != nullptr) Close(owner_);  // one progress window at a time
-    aborted_ = false;
-    owner_ = static_cast<HWND>(owner);
-    placementCode_ = placementFlag == kProgressPlaceOverOwner ? kPlacementOverOwner : kPlacementOther;
-    title_ = title != nullptr && title[0] != '\0' ? title : kDefaultTitle;
+    if (data_.window != nullptr || data_.owner != nullptr) Close(data_.owner);  // one window at a time
+    data_.aborted = false;
+    data_.owner = static_cast<HWND>(owner);
+    data_.placementCode = placementFlag == kProgressPlaceOverOwner ? kPlacementOverOwner : kPlacementOther;
+    data_.title = title != nullptr && title[0] != '\0' ? title : kDefaultTitle;
 
-    window_ = CreateDialogParamW(resources_, L"DLG_ABORT_ABORT", owner_, DialogProcedure,
-                                 reinterpret_cast<LPARAM>(this));
-    if (window_ == nullptr) {
+    data_.window = ui::OpenModeless<ProgressDialog>(resources_, data_.owner, data_);
+    if (data_.window == nullptr) {
         Close(owner);
         return 0;
     }
-    HWND abortButton = GetDlgItem(window_, IDC_ABORT_BUTTON);
-    EnableWindow(abortButton, abortEnabled_ ? TRUE : FALSE);
-    ShowWindow(abortButton, abortEnabled_ ? SW_SHOW : SW_HIDE);
-    if (owner_ != nullptr) EnableWindow(owner_, FALSE);
+    ui::EnableControl(data_.window, IDC_ABORT_BUTTON, data_.abortEnabled);
+    ui::ShowControl(data_.window, IDC_ABORT_BUTTON, data_.abortEnabled);
+    if (data_.owner != nullptr) EnableWindow(data_.owner, FALSE);
     return 1;
 }
 
 void ProgressWindow::SetText(const char *text, int16_t line) {
-    if (window_ == nullptr) return;
-    int control = line == kProgressUpperLine ? IDC_ABORT_UPPER_LINE : IDC_ABORT_LOWER_LINE;
-    SetDlgItemTextA(window_, control, text != nullptr ? text : "");
+    if (data_.window == nullptr) return;
+    const int control = line == kProgressUpperLine ? IDC_ABORT_UPPER_LINE : IDC_ABORT_LOWER_LINE;
+    ui::SetControlText(data_.window, control, text != nullptr ? text : "");
 }
 
 int16_t ProgressWindow::Aborted() {
     MSG message;
-    for (int passed = 0; !aborted_ && passed < kMessageBudget; ++passed) {
+    for (int passed = 0; !data_.aborted && passed < kMessageBudget; ++passed) {
         if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
         if (message.message == WM_QUIT) {
             // Not ours to take: put it back for the program's own loop once the run is over.
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
+        if (data_.window != nullptr && IsDialogMessageW(data_.window, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return aborted_ ? 1 : 0;
+    return data_.aborted ? 1 : 0;
 }
 
 void ProgressWindow::Close(ProgressOwner owner) {
     // The owner first, so that it, not some other program, becomes active when the window goes.
     if (owner != nullptr) EnableWindow(static_cast<HWND>(owner), TRUE);
     // After a confirmed abort the window is gone already and its handle forgotten.
-    if (!aborted_ && window_ != nullptr) DestroyWindow(window_);
-    window_ = nullptr;
-    owner_ = nullptr;
-}
-
-void ProgressWindow::OnInit(HWND window) {
-    TLV_PositionWindow(window, owner_, placementCode_);
-    SetWindowTextA(window, title_.c_str());
-    SetTimer(window, kRedrawTimer, kRedrawPeriodMs, nullptr);
-}
-
-void ProgressWindow::OnAbortPressed() {
-    int answer = MessageBoxA(window_, kConfirmText, kConfirmCaption, MB_ICONINFORMATION | MB_OKCANCEL);
-    if (answer != IDOK || window_ == nullptr) return;
-    aborted_ = true;
-    DestroyWindow(window_);
-}
-
-INT_PTR CALLBACK ProgressWindow::DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto *self = reinterpret_cast<ProgressWindow *>(lParam);
-        SetWindowLongPtrW(window, DWLP_USER, lParam);
-        self->window_ = window;
-        self->OnInit(window);
-        return TRUE;
-    }
-    auto *self = reinterpret_cast<ProgressWindow *>(GetWindowLongPtrW(window, DWLP_USER));
-    if (self == nullptr) return FALSE;
-    switch (message) {
-    case WM_TIMER:
-        if (wParam != kRedrawTimer) return FALSE;
-        InvalidateRect(window, nullptr, TRUE);
-        UpdateWindow(window);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) != IDC_ABORT_BUTTON || HIWORD(wParam) != BN_CLICKED) return FALSE;
-        self->OnAbortPressed();
-        return TRUE;
-    case WM_DESTROY:
-        KillTimer(window, kRedrawTimer);
-        // However the window goes (a confirmed abort, its owner closing), its handle is not used again.
-        if (self->window_ == window) self->window_ = nullptr;
-        SetWindowLongPtrW(window, DWLP_USER, 0);
-        return TRUE;
-    }
-    return FALSE;
+    if (!data_.aborted && data_.window != nullptr) DestroyWindow(data_.window);
+    data_.window = nullptr;
+    data_.owner = nullptr;
 }

@@ -13,6 +13,17 @@
 
 #include "query/progress.h"
 
+/* The window's data: what it shows and what it tells the run. The window works on it while it is
+ * open (one progress window at a time). */
+struct ProgressWindowData {
+    HWND window = nullptr;      /* the open window; nullptr when closed or once an abort destroyed it */
+    HWND owner = nullptr;       /* disabled while the window is open */
+    bool aborted = false;       /* the user confirmed the abort */
+    bool abortEnabled = true;   /* the Abort button is shown and usable; no caller turns it off */
+    std::string title;
+    int16_t placementCode = 11; /* TLV_PositionWindow's code */
+};
+
 class ProgressWindow : public ProgressDisplay {
 public:
     /* resources: the module that holds the template DLG_ABORT_ABORT (the program itself). */
@@ -29,20 +40,11 @@ public:
     void Close(ProgressOwner owner) override;
 
     /* The open window; nullptr when closed or after a confirmed abort destroyed it. */
-    HWND Window() const { return window_; }
+    HWND Window() const { return data_.window; }
 
 private:
-    static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInit(HWND window);
-    void OnAbortPressed();
-
     HINSTANCE resources_;
-    HWND window_ = nullptr;
-    HWND owner_ = nullptr;
-    bool aborted_ = false;
-    bool abortEnabled_ = true;  // the Abort button is shown and usable; no caller turns it off
-    std::string title_;
-    int16_t placementCode_ = 11;
+    ProgressWindowData data_;
 };
 
 #endif /* QUERY_PROGRESS_WINDOW_WIN32_H */

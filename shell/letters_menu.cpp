@@ -1,9 +1,11 @@
 // The letters menu "DLG_SELECT": one button per letter category, each guarded by its access right.
 #include "app_state.h"
 #include "letters/category_screens.h"
-#include "resources/resource.h"
+#include "letters_menu_ids.h"
 #include "shell.h"
 #include "tlv32.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -29,42 +31,38 @@ const MenuEntry *FindMenuEntry(WORD control) {
     return nullptr;
 }
 
-void OnInitMenu(HWND menu) {
-    lettersMenuWindow = menu;
-    reportWindow = FindWindowW(kReportWindowClass, nullptr);
-    if (reportWindow != nullptr) TLV_PositionWindow(menu, reportWindow, kPlaceAtReference);
-    SetFocus(GetDlgItem(menu, IDC_MENU_BIRTHDAY));
-}
+// The menu edits nothing, so the opener hands it no data and gets none back. What it keeps while
+// it is open is program-wide: lettersMenuWindow (for message 1124) and reportWindow.
+struct LettersMenuData {};
 
-void OnMenuCommand(HWND menu, WORD control, WORD notification) {
-    if (control == IDOK || control == IDCANCEL) {
+struct LettersMenu : ui::Screen<LettersMenuData> {
+    static constexpr const wchar_t *kTemplate = L"DLG_SELECT";
+
+    static bool OnInit(HWND menu, Data &) {
+        lettersMenuWindow = menu;
+        reportWindow = FindWindowW(kReportWindowClass, nullptr);
+        if (reportWindow != nullptr) TLV_PositionWindow(menu, reportWindow, kPlaceAtReference);
+        ui::FocusControl(menu, IDC_MENU_BIRTHDAY);
+        return false;  // the focus is set already
+    }
+
+    // A category button, for a plain click only, when the user holds the category's right.
+    static void OnCommand(HWND menu, Data &, WORD control, WORD notification) {
+        const MenuEntry *entry = FindMenuEntry(control);
+        if (entry == nullptr || notification != BN_CLICKED) return;
+        if (TLV_CheckAccess(menu, entry->right, 0) == 1) OpenCategoryScreen(menu, appInstance, entry->category);
+    }
+
+    // E&XIT (IDOK) and the close box (IDCANCEL) close the menu; either way it forgets both windows.
+    static void OnDestroy(HWND, Data &) {
         reportWindow = nullptr;
-        EndDialog(menu, control);
-        return;
-    }
-    const MenuEntry *entry = FindMenuEntry(control);
-    if (entry == nullptr || notification != BN_CLICKED) return;
-    if (TLV_CheckAccess(menu, entry->right, 0) == 1) OpenCategoryScreen(menu, appInstance, entry->category);
-}
-
-INT_PTR CALLBACK LettersMenuProc(HWND menu, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        OnInitMenu(menu);
-        return FALSE;  // the focus is set already
-    case WM_COMMAND:
-        OnMenuCommand(menu, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    case WM_DESTROY:
         lettersMenuWindow = nullptr;
-        return FALSE;
-    default:
-        return FALSE;
     }
-}
+};
 
 }  // namespace
 
-void RunLettersMenu(HWND owner) {
-    DialogBoxParamW(appInstance, L"DLG_SELECT", owner, LettersMenuProc, 0);
+int RunLettersMenu(HWND owner) {
+    LettersMenuData nothing;
+    return ui::RunModal<LettersMenu>(appInstance, owner, nothing);
 }

@@ -20,5 +20,7 @@ int InitInstance(HINSTANCE instance, int showCommand);
 int OpenPracticeDatabase();
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Runs the modal letters menu "DLG_SELECT" owned by `owner`; returns when the user closes it.
-void RunLettersMenu(HWND owner);
+// Runs the modal letters menu "DLG_SELECT" owned by `owner`; returns when the user closes it:
+// ui::kDialogOk for E&XIT, ui::kDialogCancelled for the close box, ui::kDialogNotCreated when the
+// menu could not be shown.
+int RunLettersMenu(HWND owner);

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "query/progress_window_ids.h"
 #include "query/progress_window_win32.h"
-#include "resource.h"
 #include "uiauto.h"
 
 namespace {
