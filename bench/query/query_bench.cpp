@@ -27,6 +27,7 @@
 #include "query/progress.h"
 #include "seed_practice.h"
 #include "test_support/environment.h"
+#include "test_support/message_capture.h"
 #include "test_support/scratch_folder.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
@@ -101,7 +102,8 @@ void InProcessSeconds(const fs::path &database, const fs::path &exported, int32_
     const RecordKey key = IdKey(letterId);
     SilentProgress progress;
     SetProgressDisplay(&progress);
-    TLV_SetMessageHook([](int16_t, const char *, uint32_t, void *) -> int16_t { return TLV_ANSWER_CANCEL; }, nullptr);
+    testsupport::MessageCapture nobodyAnswers;
+    nobodyAnswers.answer = [](const testsupport::CapturedMessage &) -> int16_t { return TLV_ANSWER_CANCEL; };
     run = 0;
     if (DBL_StartSession() == 0 &&
         DB_ReadByKeyOpened(nullptr, 0, kLetterDefinitionDescriptor, 78, key.data(), key.length, letter, nullptr) == 0) {
@@ -112,7 +114,6 @@ void InProcessSeconds(const fs::path &database, const fs::path &exported, int32_
     }
     DBL_EndSession();
     SetProgressDisplay(nullptr);
-    TLV_SetMessageHook(nullptr, nullptr);
 }
 
 size_t CountLines(const fs::path &path) {

@@ -1,6 +1,7 @@
 // Access rights: the users' store in file 900 and TLV_CheckAccess without a screen.
 #include "rights_store.h"
 #include "test_support.h"
+#include "test_support/message_capture.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
 
@@ -29,20 +30,14 @@ RightSet Rights(std::initializer_list<int> numbers) {
 
 class AccessRights : public ::testing::Test {
 protected:
-    // The hook stands for a console program: nobody can sign in, so refusals are final.
+    // The capture stands for a console program: nobody can sign in, so refusals are final.
     void SetUp() override {
+        messages.answer = [](const testsupport::CapturedMessage &) -> int16_t { return TLV_ANSWER_CANCEL; };
         tlv32test::RemoveAllUsers();
         ASSERT_EQ(store.Open(), TDB_OK);
-        TLV_SetMessageHook(CountMessage, &messagesShown);
     }
     void TearDown() override {
-        TLV_SetMessageHook(nullptr, nullptr);
-        EXPECT_EQ(messagesShown, 0);  // a refusal itself says nothing; the caller shows 3001
-    }
-
-    static int16_t CountMessage(int16_t, const char *, uint32_t, void *context) {
-        ++*static_cast<int *>(context);
-        return TLV_ANSWER_CANCEL;
+        EXPECT_TRUE(messages.messages.empty());  // a refusal itself says nothing; the caller shows 3001
     }
 
     void AddUser(const char *name, const char *password, std::initializer_list<int> rights) {
@@ -53,7 +48,7 @@ protected:
     ScopedEnvironment noUser{"TOLVANE_USER", nullptr};
     ScopedEnvironment askAgain{"TOLVANE_ACCESS_HEADLESS", nullptr};
     RightsStore store;
-    int messagesShown = 0;
+    testsupport::MessageCapture messages;
 };
 
 TEST_F(AccessRights, APracticeWithoutUsersHasSecurityOff) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fixed_today.h"
+#include "test_support/message_capture.h"
 #include "tlv32.h"
 #include "util/dates.h"
 #include "util/edits_win32.h"
@@ -16,19 +17,10 @@ namespace {
 
 constexpr int kEdit = 100;
 
-std::vector<int16_t> shownMessages;
-
-int16_t RecordMessage(int16_t number, const char *, uint32_t, void *) {
-    shownMessages.push_back(number);
-    return TLV_ANSWER_OK;
-}
-
 class EditsWin32 : public FixedToday {
 protected:
     void SetUp() override {
         FixedToday::SetUp();
-        shownMessages.clear();
-        TLV_SetMessageHook(RecordMessage, nullptr);
         dialog_ = CreateWindowExA(0, "STATIC", "edits", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(nullptr, dialog_);
@@ -37,7 +29,6 @@ protected:
     }
     void TearDown() override {
         DestroyWindow(dialog_);
-        TLV_SetMessageHook(nullptr, nullptr);
         FixedToday::TearDown();
     }
     void Type(const std::string &text) { SetDlgItemTextA(dialog_, kEdit, text.c_str()); }
@@ -49,6 +40,7 @@ protected:
     static WPARAM LostFocus() { return MAKEWPARAM(kEdit, EN_KILLFOCUS); }
 
     HWND dialog_ = nullptr;
+    testsupport::MessageCapture messages_;  // every message answered OK
 };
 
 TEST_F(EditsWin32, MoneyEditReadsTheWholeEntry) {
@@ -56,15 +48,15 @@ TEST_F(EditsWin32, MoneyEditReadsTheWholeEntry) {
     Type("               12345");  // the first 19 characters would read as 1234
     EXPECT_EQ(0, ReadMoneyEdit(dialog_, kEdit, &amount, false));
     EXPECT_EQ(0, amount);
-    EXPECT_EQ(std::vector<int16_t>{9012}, shownMessages);
+    EXPECT_EQ(std::vector<int16_t>{9012}, messages_.numbers());
 
-    shownMessages.clear();
+    messages_.clear();
     Type("  $1,234.5");
     EXPECT_EQ(1, ReadMoneyEdit(dialog_, kEdit, &amount, true));
     EXPECT_EQ(123450, amount);
     Type("");
     EXPECT_EQ(0, ReadMoneyEdit(dialog_, kEdit, &amount, true));
-    EXPECT_EQ(std::vector<int16_t>{9011}, shownMessages);
+    EXPECT_EQ(std::vector<int16_t>{9011}, messages_.numbers());
 }
 
 TEST_F(EditsWin32, MoneyEditNormalisedOnLeavingOnly) {
@@ -84,7 +76,7 @@ TEST_F(EditsWin32, DateEditOutcomes) {
     EXPECT_EQ(1, ReadDateEdit(dialog_, kEdit, &date, true));
     EXPECT_EQ(TLV_DateIn(2024, 1, 15), date);
     EXPECT_EQ("01/15/2024", Shown());
-    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_TRUE(messages_.numbers().empty());
 
     date = 77;
     Type("13/45/99");  // a two-digit year left unexpanded: refused, the date is left alone
@@ -97,7 +89,7 @@ TEST_F(EditsWin32, DateEditOutcomes) {
     Type("  01/15/2024 and more");
     EXPECT_EQ(0, ReadDateEdit(dialog_, kEdit, &date, false));
     EXPECT_EQ(0, date);
-    EXPECT_EQ((std::vector<int16_t>{9047, 9046, 9047}), shownMessages);
+    EXPECT_EQ((std::vector<int16_t>{9047, 9046, 9047}), messages_.numbers());
 }
 
 TEST_F(EditsWin32, YearDateAndCapitalisedEditsOnLosingFocus) {
