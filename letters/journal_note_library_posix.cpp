@@ -10,16 +10,20 @@
 
 namespace {
 
-/* The program's own folder first, as Windows searches it first for a library loaded by name. */
+/* A library named without a folder comes from the program's own folder only, as on Windows,
+ * where the default search order would take a same-named file from the current folder. A name
+ * with a folder is loaded as it stands. */
 void *OpenLibrary(const char *name) {
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length > 0) {
-        std::string path(exe, size_t(length));
-        path.erase(path.find_last_of('/') + 1);
-        if (void *library = dlopen((path + name).c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+    std::string path = name;
+    if (path.find('/') == std::string::npos) {
+        char exe[4096];
+        const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (length <= 0) return nullptr;
+        std::string folder(exe, size_t(length));
+        folder.erase(folder.find_last_of('/') + 1);
+        path = folder + path;
     }
-    return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace
