@@ -67,6 +67,16 @@ xvfb_start_own() {
   fi
 }
 
+# The UI tests' windows are left unmanaged: no window manager runs on their Xvfb displays, and
+# Wine would otherwise wait up to 2 s for one whenever a window is hidden, which is after every
+# message box and dialog a test closes. Only the tests' prefixes get this (the demo, which may run
+# on a desktop, has a prefix of its own).
+wine_windows_unmanaged() {
+  local prefix=${1:-$WINEPREFIX}
+  grep -q '^"Managed"="N"' "$prefix/user.reg" 2>/dev/null && return 0
+  WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+}
+
 # Starts a private Xvfb display for this build folder unless one already answers (then it is
 # used as it is, and xvfb_stop leaves it to whoever started it).
 xvfb_start() {
