@@ -1,5 +1,5 @@
 // Letters.exe started as a separate process on a fresh practice and driven as a person would:
-// the letters menu, the rights behind its buttons, a second start, the messages of a running copy,
+// the letters menu, the rights behind its buttons and the screens they open, a second start, the messages of a running copy,
 // a missing database and the quick-letter right.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ using namespace uiauto;
 constexpr int kBirthday = 555;
 constexpr int kContinuingCare = 556;
 constexpr int kExit = 1;
+constexpr int kCategoryLetters = 918;  // the letter list of a category screen
 constexpr UINT kRaiseMenu = WM_USER + 100;
 constexpr WORD kEndProgram = 104;
 constexpr wchar_t kSignInCaption[] = L"Access denied";
@@ -219,6 +220,21 @@ private:
     DWORD threadId_ = 0;
 };
 
+// Presses a category button of the menu: true when its screen (and nothing else, such as the
+// sign-in prompt) opens over the menu. The screen is closed again.
+bool OpensAScreen(const Process &letters, HWND menu, int button) {
+    if (!ClickButton(menu, button)) return false;
+    HWND screen = nullptr;
+    WaitUntil([&] {
+        for (HWND window : ScreensOf(letters)) {
+            if (window != menu) screen = window;
+        }
+        return screen != nullptr;
+    });
+    if (screen == nullptr || Control(screen, kCategoryLetters) == nullptr) return false;
+    return Post(screen, WM_CLOSE) && WaitForWindowGone(screen);
+}
+
 HWND WaitForFixture(const Process &fixture) {
     WindowQuery query;
     query.className = L"#32770";
@@ -245,9 +261,9 @@ TEST_F(LettersProgram, MenuShowsTheCategoryButtonsAndExitEndsTheProgram) {
     ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(menu, nullptr), &thread));
     EXPECT_EQ(thread.hwndFocus, Control(menu, kBirthday));
 
-    // Without user records security is off: a press opens its screen and returns, no prompt.
+    // Without user records security is off: a press opens its screen, no prompt.
     for (int button = 555; button <= 561; ++button) {
-        EXPECT_EQ(ClickButtonAndWait(menu, button, kDefaultTimeoutMs), PressResult::Finished) << button;
+        EXPECT_TRUE(OpensAScreen(letters, menu, button)) << button;
     }
     ASSERT_TRUE(ClickButton(menu, kExit));
     EXPECT_TRUE(EndsWithCode(letters, 0));
@@ -310,7 +326,7 @@ TEST_F(LettersProgram, CategoryButtonsCheckTheirOwnRight) {
 
         // The other buttons are held by this user and open without a prompt.
         int other = guard.button == kBirthday ? kContinuingCare : kBirthday;
-        EXPECT_EQ(ClickButtonAndWait(menu, other, kDefaultTimeoutMs), PressResult::Finished);
+        EXPECT_TRUE(OpensAScreen(letters, menu, other));
     }
     ASSERT_TRUE(ClickButton(menu, kExit));
     EXPECT_TRUE(EndsWithCode(letters, 0));

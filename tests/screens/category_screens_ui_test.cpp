@@ -1,0 +1,458 @@
+// The letter category screens, driven in Letters.exe as a person would: opened from the letters
+// menu, their lists and date ranges, Delete with its confirmation and right, View List through
+// Notepad, and Create/Merge with its option dialog and the merge dialog for an existing data file.
+// Each test is one running copy of the program on a practice of its own, in a folder whose name
+// has blanks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/records.h"
+#include "letters/letter_definition_record.h"
+#include "test_support/practice_fixture.h"
+#include "test_support/scratch_folder.h"
+#include "tlvdb32.h"
+#include "uiauto.h"
+
+namespace {
+
+using namespace uiauto;
+
+// Letters menu and category screens.
+constexpr int kMenuBirthday = 555;
+constexpr int kMenuMisc = 561;
+constexpr int kMenuExit = 1;
+constexpr int kEdit = 910, kNew = 911, kDelete = 912, kCreateMerge = 913, kViewList = 917, kLetters = 918,
+              kClose = 2;
+constexpr int kBirthdayRange = 815, kBirthdayRangeEdit = 816;
+// DLG_LTR_ASKPRINT.
+constexpr int kCreateAndMerge = 925, kCreateOnly = 926, kMergeExisting = 927, kAddToJournal = 929;
+// DLG_QRY_PRINT.
+constexpr int kMergeDataFile = 861, kMergeTemplate = 862, kMergeViewDataFile = 917;
+
+constexpr int16_t kLetterFile = 77;
+constexpr int16_t kLetterIdIndex = 78;
+constexpr int16_t kJournalIdIndex = 150;
+constexpr int16_t kUserRightsFile = 900;
+
+const std::wstring kLettersProgram = ProgramFolderFile(L"Letters.exe");
+
+// Texts of the host messages the screens show.
+constexpr wchar_t kDataFileMissingText[] = L"merge data file was not found";
+constexpr wchar_t kDataFileNameEmptyText[] = L"enter the name of the merge data file";
+constexpr wchar_t kTemplateNameEmptyText[] = L"enter the name of the Word template";
+constexpr wchar_t kTemplateMissingText[] = L"Word template was not found";
+constexpr wchar_t kMergeFailedText[] = L"could not be merged in Microsoft Word";
+constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
+
+std::string Narrow(const std::wstring &text) {
+    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], size, nullptr, nullptr);
+    narrow.resize(narrow.size() - 1);
+    return narrow;
+}
+
+// Two Birthday letters (the second with June as its birthday range), a Referral letter with a
+// last referral range, and three patients, two born in June.
+constexpr char kPractice[] = R"({
+  "provider": [{"providerId": "DRS", "lastName": "Mitchell", "firstName": "Sarah", "title": "DDS"}],
+  "address": [{"addressId": 1, "street": "1 Elm St", "city": "Springfield", "state": "IL", "zip": "62704"}],
+  "patient": [
+    {"patientId": 1001, "guarantorId": 1001, "lastName": "Adams", "firstName": "Amy", "addressId": 1, "status": 1,
+     "gender": 2, "familyPosition": 1, "birthDate": "1980-06-02", "firstProviderId": "DRS"},
+    {"patientId": 1002, "guarantorId": 1002, "lastName": "Baker", "firstName": "Ben", "addressId": 1, "status": 1,
+     "gender": 1, "familyPosition": 1, "birthDate": "1975-06-20", "firstProviderId": "DRS"},
+    {"patientId": 1003, "guarantorId": 1003, "lastName": "Clark", "firstName": "Cy", "addressId": 1, "status": 1,
+     "gender": 1, "familyPosition": 1, "birthDate": "1990-03-11", "firstProviderId": "DRS"}],
+  "letterDefinition": [
+    {"letterId": 1, "category": 8, "headerLetterName": "Birthday Card", "criteria.letterName": "Birthday Card",
+     "criteria.dataFileName": "bday.out", "criteria.templateName": "birthday.rtf",
+     "criteria.birthdayRange": [6, 6, 1, 30], "criteria.birthdayFlags": 15,
+     "criteria.statusFlags": 7, "criteria.genderFlags": 3, "criteria.positionFlags": 15, "criteria.privacyMode": 1,
+     "criteria.dataFieldsA": [15]},
+    {"letterId": 2, "category": 8, "headerLetterName": "alpha card", "criteria.letterName": "alpha card",
+     "criteria.dataFileName": "alpha.out", "criteria.templateName": "alpha.rtf"},
+    {"letterId": 3, "category": 10, "headerLetterName": "Thank You", "criteria.letterName": "Thank You",
+     "criteria.dataFileName": "thanks.out", "criteria.templateName": "thanks.rtf",
+     "criteria.lastReferralDateRange": ["2026-01-01", "2026-03-31"], "criteria.lastReferralFlags": 3}]
+})";
+
+// A record of the practice's rights file (900): the user's name and a bitmap of the rights held.
+#pragma pack(push, 1)
+struct UserRecord {
+    uint8_t reserved0[2];
+    int32_t userId;  // given by the database
+    char name[32];
+    uint8_t salt[16];
+    uint8_t passwordHash[32];
+    uint8_t rights[32];  // right n is bit n % 8 of byte n / 8
+    int32_t iterations;
+    uint8_t reserved1[6];
+};
+#pragma pack(pop)
+static_assert(sizeof(UserRecord) == 128, "rights records are 128 bytes");
+
+class CategoryScreens : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::u8path(scratch_.path()).wstring();
+        practice_ = root_ + L"\\practice";
+        export_ = root_ + L"\\export files";
+        templates_ = root_ + L"\\word templates";
+        for (const std::wstring &folder : {practice_, export_, templates_})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        const testsupport::FixtureResult made = testsupport::MakePracticeFromFixture(Narrow(practice_), kPractice);
+        ASSERT_TRUE(made.ok) << made.message;
+        ASSERT_TRUE(WriteTextFile(root_ + L"\\TOLVANE.INI",
+                                  "[GENERAL]\r\nDocPath=" + Narrow(templates_) + "\\\r\n"));
+        ASSERT_TRUE(WriteTextFile(templates_ + L"\\birthday.rtf", "{\\rtf1 }"));
+        ASSERT_EQ(TDB_InitDataBase(Narrow(practice_).c_str()), TDB_INIT_READY);
+    }
+
+    Process Start() {
+        return Process::Start(kLettersProgram, L"",
+                              {{L"TOLVANE_CONFIG", root_},
+                               {L"TOLVANE_DATA", practice_},
+                               {L"TOLVANE_EXPORT", export_},
+                               {L"TOLVANE_TODAY", L"2026-05-15"},
+                               {L"TOLVANE_USER", L""},
+                               {L"TOLVANE_ACCESS_HEADLESS", L""}});
+    }
+
+    // A user of the practice who holds every right of the screens but one; signed in on the
+    // station. With a user record, rights are checked.
+    void SignInUserWithout(int missingRight) {
+        UserRecord record{};
+        std::strcpy(record.name, "clerk");
+        for (int right = 131; right <= 140; ++right) {
+            if (right != missingRight) record.rights[right / 8] |= uint8_t(1u << (right % 8));
+        }
+        record.iterations = 1;
+        TDB_HANDLE session = TDB_StartSession(1);
+        ASSERT_NE(session, 0u);
+        TDB_HANDLE file = TDB_OpenFile(session, kUserRightsFile);
+        EXPECT_NE(file, 0u);
+        EXPECT_NE(TDB_AddRecEx(file, &record, sizeof record), 0);
+        TDB_CloseFile(file);
+        TDB_EndSession(session);
+        ASSERT_TRUE(WriteTextFile(root_ + L"\\TOLVANE.INI", "[GENERAL]\r\nDocPath=" + Narrow(templates_) +
+                                                                "\\\r\n[NETWORK]\r\nUser=clerk\r\n"));
+    }
+
+    std::string ExportFile(const std::wstring &name) const {
+        std::ifstream file(std::filesystem::path(export_ + L"\\" + name), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+
+    static std::vector<JournalEntryRecord> StoredJournal() {
+        std::vector<JournalEntryRecord> entries;
+        TDB_HANDLE session = TDB_StartSession(1);
+        TDB_HANDLE file = session ? TDB_OpenFile(session, kJournalFile) : 0;
+        JournalEntryRecord entry{};
+        for (int16_t found = file ? TDB_FirstRecEx(file, kJournalIdIndex, &entry, sizeof entry) : 0; found;
+             found = TDB_NextRecEx(file, kJournalIdIndex, &entry, sizeof entry))
+            entries.push_back(entry);
+        if (file) TDB_CloseFile(file);
+        if (session) TDB_EndSession(session);
+        return entries;
+    }
+
+    static bool LetterStored(int32_t letterId) {
+        TDB_HANDLE session = TDB_StartSession(1);
+        TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterFile) : 0;
+        LetterDefinition record{};
+        const bool found = file && TDB_FindRecEx(file, kLetterIdIndex, &letterId, 4, &record, sizeof record) != 0;
+        if (file) TDB_CloseFile(file);
+        if (session) TDB_EndSession(session);
+        return found;
+    }
+
+    testsupport::ScratchFolder scratch_{"category screens "};
+    std::wstring root_, practice_, export_, templates_;
+};
+
+HWND WaitForDialog(const Process &process, const wchar_t *title) {
+    return WaitForWindow({L"#32770", title, process.Id()});
+}
+
+HWND WaitForMenu(const Process &letters) {
+    HWND menu = nullptr;
+    WaitUntil([&] {
+        for (HWND candidate : FindTopLevelWindows({L"#32770", L"Letters", letters.Id()})) {
+            if (Control(candidate, kMenuBirthday) != nullptr) menu = candidate;
+        }
+        return menu != nullptr;
+    });
+    return menu;
+}
+
+// The visible windows of the process besides the off-screen main window.
+std::vector<HWND> ScreensOf(const Process &process) {
+    std::vector<HWND> screens;
+    for (HWND window : FindTopLevelWindows({nullptr, nullptr, process.Id()})) {
+        if (ClassNameOf(window) != L"QueryTVS") screens.push_back(window);
+    }
+    return screens;
+}
+
+// A click on a line of the list: the line selected and the screen told, as the list box tells it.
+bool ClickLine(HWND screen, int line, WORD notification = LBN_SELCHANGE) {
+    return SelectListBoxLine(screen, kLetters, line) &&
+           Post(screen, WM_COMMAND, MAKEWPARAM(kLetters, notification), reinterpret_cast<LPARAM>(Control(screen, kLetters)));
+}
+
+bool IsChecked(HWND dialog, int control) {
+    LRESULT state = 0;
+    return Send(Control(dialog, control), BM_GETCHECK, 0, 0, &state) && state == BST_CHECKED;
+}
+
+// Presses a button that ends its dialog, and waits until the dialog is gone.
+bool PressAndWaitGone(HWND dialog, int control) { return ClickButton(dialog, control) && WaitForWindowGone(dialog); }
+
+// Opens the Create/Merge options of the selected letter.
+HWND OpenOptions(const Process &letters, HWND screen) {
+    if (!ClickButton(screen, kCreateMerge)) return nullptr;
+    return WaitForDialog(letters, L"Create/Merge Options");
+}
+
+// Waits until a run is over: what it leaves there, its progress window gone and the screen
+// usable again.
+template <typename Done>
+bool WaitForRunEnd(const Process &letters, HWND screen, Done done) {
+    return WaitUntil([&] {
+        return done() && FindTopLevelWindow({L"#32770", L"Abort Query", letters.Id()}) == nullptr &&
+               IsWindowEnabled(screen) && ScreensOf(letters).size() == 2;
+    });
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(CategoryScreens, BirthdayScreenListsRunsAndDeletesItsLetters) {
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ClickButton(menu, kMenuBirthday));
+    HWND screen = WaitForDialog(letters, L"Birthday Letters");
+    ASSERT_NE(screen, nullptr);
+
+    // The category's letters in name order, whatever the case, the first selected.
+    EXPECT_EQ(ListBoxLines(screen, kLetters),
+              (std::vector<std::wstring>{L"alpha card\talpha.rtf", L"Birthday Card\tbirthday.rtf"}));
+    EXPECT_EQ(ListBoxSelection(screen, kLetters), 0);
+    EXPECT_EQ(ControlText(screen, kBirthdayRange), L" ");
+    ASSERT_TRUE(ClickLine(screen, 1));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(screen, kBirthdayRange) == L"6/1-6/30 (<->)"; }, 5000))
+        << Narrow(ControlText(screen, kBirthdayRange));
+    // The range dialogs are not built yet: ">>" opens nothing.
+    EXPECT_EQ(ClickButtonAndWait(screen, kBirthdayRangeEdit, kDefaultTimeoutMs), PressResult::Finished);
+
+    // No data file yet: View List says so.
+    ASSERT_TRUE(ClickButton(screen, kViewList));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kDataFileMissingText, kDefaultTimeoutMs, nullptr, letters.Id()));
+
+    // The options: "Add to Journal" goes with creating and merging only.
+    HWND options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(IsChecked(options, kCreateAndMerge));
+    EXPECT_TRUE(IsChecked(options, kAddToJournal));
+    EXPECT_TRUE(IsWindowEnabled(Control(options, kAddToJournal)));
+    ASSERT_TRUE(ClickButtonAndWait(options, kCreateOnly) == PressResult::Finished);
+    EXPECT_FALSE(IsChecked(options, kAddToJournal));
+    EXPECT_FALSE(IsWindowEnabled(Control(options, kAddToJournal)));
+    ASSERT_TRUE(ClickButtonAndWait(options, kCreateAndMerge) == PressResult::Finished);
+    EXPECT_TRUE(IsChecked(options, kAddToJournal));
+    EXPECT_TRUE(IsWindowEnabled(Control(options, kAddToJournal)));
+    ASSERT_TRUE(PressAndWaitGone(options, IDCANCEL));
+    EXPECT_EQ(ExportFile(L"bday.out"), "") << "Cancel runs nothing";
+
+    // Create Data File ONLY, after "Add to Journal" was checked: the file, and no journal.
+    options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(ClickButtonAndWait(options, kCreateOnly) == PressResult::Finished);
+    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
+    ASSERT_TRUE(WaitForRunEnd(letters, screen, [&] { return Lines(ExportFile(L"bday.out")).size() == 3; }));
+    const std::vector<std::string> lines = Lines(ExportFile(L"bday.out"));
+    ASSERT_EQ(lines.size(), 3u) << ExportFile(L"bday.out");
+    EXPECT_NE(lines[1].find("Adams"), std::string::npos);
+    EXPECT_NE(lines[2].find("Baker"), std::string::npos);
+    EXPECT_TRUE(StoredJournal().empty());
+
+    // View List shows it in Notepad, although the export folder's name has blanks.
+    ASSERT_TRUE(ClickButton(screen, kViewList));
+    HWND notepad = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND window : FindTopLevelWindows({nullptr, nullptr, 0})) {
+            if (ProcessOf(window) != letters.Id() && TextOf(window).find(L"bday.out") != std::wstring::npos)
+                notepad = window;
+        }
+        return notepad != nullptr;
+    })) << "no Notepad window shows bday.out";
+    ASSERT_TRUE(Post(notepad, WM_CLOSE));
+    EXPECT_TRUE(WaitForWindowGone(notepad));
+
+    // Merging an existing data file: each name checked in its folder, the dialog open until both
+    // are good.
+    options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(ClickButtonAndWait(options, kMergeExisting) == PressResult::Finished);
+    EXPECT_FALSE(IsWindowEnabled(Control(options, kAddToJournal)));
+    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
+    HWND merge = WaitForDialog(letters, L"Merge Letters (Birthday Card)");
+    ASSERT_NE(merge, nullptr);
+    EXPECT_EQ(ControlText(merge, kMergeDataFile), L"bday.out");
+    EXPECT_EQ(ControlText(merge, kMergeTemplate), L"birthday.rtf");
+    struct Attempt {
+        const wchar_t *dataFile, *templateName, *message;
+    };
+    const Attempt attempts[] = {
+        {L"", L"birthday.rtf", kDataFileNameEmptyText},
+        {L"nosuch.out", L"birthday.rtf", kDataFileMissingText},
+        {L"bday.out", L"", kTemplateNameEmptyText},
+        {L"bday.out", L"nosuch.rtf", kTemplateMissingText},
+    };
+    for (const Attempt &attempt : attempts) {
+        SCOPED_TRACE(Narrow(attempt.message));
+        ASSERT_TRUE(SetControlText(merge, kMergeDataFile, attempt.dataFile));
+        ASSERT_TRUE(SetControlText(merge, kMergeTemplate, attempt.templateName));
+        ASSERT_TRUE(ClickButton(merge, IDOK));
+        ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, attempt.message, kDefaultTimeoutMs, nullptr, letters.Id()));
+        EXPECT_TRUE(IsWindowVisible(merge));
+    }
+    ASSERT_TRUE(SetControlText(merge, kMergeDataFile, L"nosuch.out"));
+    ASSERT_TRUE(ClickButton(merge, kMergeViewDataFile));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kDataFileMissingText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    // Both good: the merge goes to Word, which is not there, and nothing is journaled.
+    ASSERT_TRUE(SetControlText(merge, kMergeDataFile, L"bday.out"));
+    ASSERT_TRUE(SetControlText(merge, kMergeTemplate, L"birthday.rtf"));
+    ASSERT_TRUE(ClickButton(merge, IDOK));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kMergeFailedText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    EXPECT_TRUE(WaitForWindowGone(merge));
+    EXPECT_TRUE(StoredJournal().empty());
+
+    // Create and merge with "Add to Journal": no merge, so no letter is journaled as sent.
+    options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kMergeFailedText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    ASSERT_TRUE(WaitForRunEnd(letters, screen, [] { return true; }));
+    EXPECT_TRUE(StoredJournal().empty());
+
+    // Delete asks first: Cancel keeps the letter, OK deletes it and its line.
+    ASSERT_TRUE(ClickLine(screen, 0));
+    ASSERT_TRUE(ClickButton(screen, kDelete));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDCANCEL, kConfirmDeleteText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    EXPECT_EQ(ListBoxLines(screen, kLetters).size(), 2u);
+    EXPECT_TRUE(LetterStored(2));
+    ASSERT_TRUE(ClickButton(screen, kDelete));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kConfirmDeleteText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    EXPECT_TRUE(WaitUntil([&] { return ListBoxLines(screen, kLetters).size() == 1; }, 5000));
+    EXPECT_EQ(ListBoxLines(screen, kLetters), std::vector<std::wstring>{L"Birthday Card\tbirthday.rtf"});
+    EXPECT_FALSE(LetterStored(2));
+    EXPECT_TRUE(LetterStored(1));
+
+    ASSERT_TRUE(PressAndWaitGone(screen, kClose));
+    EXPECT_EQ(ScreensOf(letters), std::vector<HWND>{menu});
+    ASSERT_TRUE(ClickButton(menu, kMenuExit));
+    EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
+}
+
+TEST_F(CategoryScreens, EveryCategoryHasItsTitleAndDateRange) {
+    struct Screen {
+        int menuButton;
+        const wchar_t *title;
+        int rangeBox, rangeButton;  // 0: none
+        std::vector<std::wstring> lines;
+        const wchar_t *range;
+    };
+    const Screen screens[] = {
+        {555, L"Birthday Letters", 815, 816, {L"alpha card\talpha.rtf", L"Birthday Card\tbirthday.rtf"}, L" "},
+        {556, L"Continuing Care Letters", 0, 0, {}, nullptr},
+        {557, L"Referral Letters", 825, 826, {L"Thank You\tthanks.rtf"}, L"01/01/2026-03/31/2026"},
+        {558, L"Collection Letters", 827, 828, {}, L""},
+        {559, L"Inactive Letters", 821, 822, {}, L""},
+        {560, L"Welcome Letters", 819, 820, {}, L""},
+        {561, L"Misc. Letters", 0, 0, {}, nullptr},
+    };
+    const int rangeControls[] = {815, 816, 819, 820, 821, 822, 825, 826, 827, 828};
+
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+    for (const Screen &expected : screens) {
+        SCOPED_TRACE(Narrow(expected.title));
+        ASSERT_TRUE(ClickButton(menu, expected.menuButton));
+        HWND screen = WaitForDialog(letters, expected.title);
+        ASSERT_NE(screen, nullptr);
+        std::vector<std::pair<int, std::wstring>> buttons;
+        for (const ButtonInfo &button : DialogButtons(screen)) buttons.emplace_back(button.id, button.label);
+        std::vector<std::pair<int, std::wstring>> expectedButtons = {
+            {910, L"&Edit"}, {911, L"&New"}, {912, L"&Delete"}, {913, L"&Create/Merge"}, {917, L"&View List"},
+            {2, L"Close"}};
+        if (expected.rangeButton != 0) expectedButtons.insert(expectedButtons.begin(), {expected.rangeButton, L">>"});
+        EXPECT_EQ(buttons, expectedButtons);
+        for (int control : rangeControls) {
+            const bool own = control == expected.rangeBox || control == expected.rangeButton;
+            EXPECT_EQ(Control(screen, control) != nullptr, own) << control;
+        }
+        EXPECT_EQ(ListBoxLines(screen, kLetters), expected.lines);
+        if (expected.range != nullptr) {
+            EXPECT_TRUE(WaitUntil([&] { return ControlText(screen, expected.rangeBox) == expected.range; }, 5000))
+                << Narrow(ControlText(screen, expected.rangeBox));
+        }
+        ASSERT_TRUE(Post(screen, WM_CLOSE));  // the close box
+        ASSERT_TRUE(WaitForWindowGone(screen));
+    }
+    ASSERT_TRUE(ClickButton(menu, kMenuExit));
+    EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
+}
+
+TEST_F(CategoryScreens, EmptyCategoryAndRefusedRightsDoNothing) {
+    SignInUserWithout(135);
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+
+    // An empty category: nothing to edit, delete, run or view; New (right held) opens nothing
+    // while the letter editor is not built.
+    ASSERT_TRUE(ClickButton(menu, kMenuMisc));
+    HWND screen = WaitForDialog(letters, L"Misc. Letters");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(ListBoxLines(screen, kLetters).empty());
+    for (int button : {kEdit, kDelete, kCreateMerge, kViewList, kNew}) {
+        EXPECT_EQ(ClickButtonAndWait(screen, button, kDefaultTimeoutMs), PressResult::Finished) << button;
+        EXPECT_EQ(ScreensOf(letters).size(), 2u) << button;
+    }
+    ASSERT_TRUE(PressAndWaitGone(screen, kClose));
+
+    // Delete without its right: the sign-in prompt; declining it deletes nothing.
+    ASSERT_TRUE(ClickButton(menu, kMenuBirthday));
+    screen = WaitForDialog(letters, L"Birthday Letters");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ClickButton(screen, kDelete));
+    ASSERT_TRUE(AnswerMessageBox(L"Access denied", IDCANCEL, nullptr, kDefaultTimeoutMs, nullptr, letters.Id()));
+    EXPECT_EQ(ListBoxLines(screen, kLetters).size(), 2u);
+    EXPECT_TRUE(LetterStored(1));
+    EXPECT_TRUE(LetterStored(2));
+    EXPECT_EQ(ScreensOf(letters).size(), 2u) << "no confirmation without the right";
+    // Edit is held: it opens nothing while the editor is not built, and keeps the selection.
+    EXPECT_EQ(ClickButtonAndWait(screen, kEdit, kDefaultTimeoutMs), PressResult::Finished);
+    EXPECT_EQ(ListBoxSelection(screen, kLetters), 0);
+    ASSERT_TRUE(PressAndWaitGone(screen, kClose));
+    ASSERT_TRUE(ClickButton(menu, kMenuExit));
+    EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
+}
+
+}  // namespace
