@@ -12,6 +12,7 @@
 #include "query/letter_query.h"
 #include "query/progress_window_win32.h"
 #include "tlv32.h"
+#include "tlvdb32.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
@@ -137,10 +138,10 @@ void OnDelete(HWND dialog, CategoryScreenData &data) {
     const int line = SelectedLine(dialog);
     if (line < 0) return;
     if (TLV_CheckAccess(dialog, kRightDeleteLetter, 0) == 1 &&
-        TLV_MessageBox(GetActiveWindow(), kMessageGroup, kMsgConfirmDelete, 0, 0, kOkCancel) != IDCANCEL) {
+        TLV_MessageBox(GetActiveWindow(), kMessageGroup, kMsgConfirmDelete, 0, 0, kOkCancel) != TLV_ANSWER_CANCEL) {
         // The line goes only with its record: a letter another station holds stays listed.
         const int16_t deleted = DeleteLetterDefinition(dialog, LetterIdOf(dialog, line));
-        if (deleted == 0 || deleted == 101) SendMessageW(LetterList(dialog), LB_DELETESTRING, WPARAM(line), 0);
+        if (deleted == 0 || deleted == TDB_ERR_NOT_FOUND) SendMessageW(LetterList(dialog), LB_DELETESTRING, WPARAM(line), 0);
     }
     OnSelectionChange(dialog, data);
 }
