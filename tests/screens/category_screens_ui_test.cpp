@@ -5,6 +5,7 @@
 // has blanks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@ constexpr int kMenuExit = 1;
 constexpr int kEdit = 910, kNew = 911, kDelete = 912, kCreateMerge = 913, kViewList = 917, kLetters = 918,
               kClose = 2;
 constexpr int kBirthdayRange = 815, kBirthdayRangeEdit = 816;
+constexpr int kRightNewLetter = 131, kRightDeleteLetter = 135, kRightEditLetter = 136;
 // DLG_LTR_ASKPRINT.
 constexpr int kCreateAndMerge = 925, kCreateOnly = 926, kMergeExisting = 927, kAddToJournal = 929;
 // DLG_QRY_PRINT.
@@ -125,13 +127,14 @@ protected:
                                {L"TOLVANE_ACCESS_HEADLESS", L""}});
     }
 
-    // A user of the practice who holds every right of the screens but one; signed in on the
-    // station. With a user record, rights are checked.
-    void SignInUserWithout(int missingRight) {
+    // A user of the practice who holds every right of the menu and the screens but the ones
+    // named; signed in on the station. With a user record, rights are checked.
+    void SignInUserWithout(std::initializer_list<int> missingRights) {
         UserRecord record{};
         std::strcpy(record.name, "clerk");
         for (int right = 131; right <= 140; ++right) {
-            if (right != missingRight) record.rights[right / 8] |= uint8_t(1u << (right % 8));
+            if (std::find(missingRights.begin(), missingRights.end(), right) == missingRights.end())
+                record.rights[right / 8] |= uint8_t(1u << (right % 8));
         }
         record.iterations = 1;
         TDB_HANDLE session = TDB_StartSession(1);
@@ -420,36 +423,42 @@ TEST_F(CategoryScreens, EveryCategoryHasItsTitleAndDateRange) {
 }
 
 TEST_F(CategoryScreens, EmptyCategoryAndRefusedRightsDoNothing) {
-    SignInUserWithout(135);
+    SignInUserWithout({kRightNewLetter, kRightDeleteLetter, kRightEditLetter});
     Process letters = Start();
     HWND menu = WaitForMenu(letters);
     ASSERT_NE(menu, nullptr);
 
-    // An empty category: nothing to edit, delete, run or view; New (right held) opens nothing
-    // while the letter editor is not built.
+    // An empty category: nothing to edit, delete, run or view, and no right asked for.
     ASSERT_TRUE(ClickButton(menu, kMenuMisc));
     HWND screen = WaitForDialog(letters, L"Misc. Letters");
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(ListBoxLines(screen, kLetters).empty());
-    for (int button : {kEdit, kDelete, kCreateMerge, kViewList, kNew}) {
+    for (int button : {kEdit, kDelete, kCreateMerge, kViewList}) {
         EXPECT_EQ(ClickButtonAndWait(screen, button, kDefaultTimeoutMs), PressResult::Finished) << button;
         EXPECT_EQ(ScreensOf(letters).size(), 2u) << button;
     }
     ASSERT_TRUE(PressAndWaitGone(screen, kClose));
 
-    // Delete without its right: the sign-in prompt; declining it deletes nothing.
+    // Each of New, Delete, Edit and a double click on a line asks for its right; declining the
+    // sign-in changes nothing: no confirmation, nothing deleted, the same line selected.
     ASSERT_TRUE(ClickButton(menu, kMenuBirthday));
     screen = WaitForDialog(letters, L"Birthday Letters");
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(ClickButton(screen, kDelete));
-    ASSERT_TRUE(AnswerMessageBox(L"Access denied", IDCANCEL, nullptr, kDefaultTimeoutMs, nullptr, letters.Id()));
+    const auto declineSignIn = [&] {
+        return AnswerMessageBox(L"Access denied", IDCANCEL, nullptr, kDefaultTimeoutMs, nullptr, letters.Id());
+    };
+    for (int button : {kNew, kDelete, kEdit}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(ClickButton(screen, button));
+        ASSERT_TRUE(declineSignIn());
+        EXPECT_TRUE(WaitUntil([&] { return ScreensOf(letters).size() == 2; }, 5000));
+    }
+    ASSERT_TRUE(ClickLine(screen, 1, LBN_DBLCLK));
+    ASSERT_TRUE(declineSignIn());
     EXPECT_EQ(ListBoxLines(screen, kLetters).size(), 2u);
+    EXPECT_EQ(ListBoxSelection(screen, kLetters), 1);
     EXPECT_TRUE(LetterStored(1));
     EXPECT_TRUE(LetterStored(2));
-    EXPECT_EQ(ScreensOf(letters).size(), 2u) << "no confirmation without the right";
-    // Edit is held: it opens nothing while the editor is not built, and keeps the selection.
-    EXPECT_EQ(ClickButtonAndWait(screen, kEdit, kDefaultTimeoutMs), PressResult::Finished);
-    EXPECT_EQ(ListBoxSelection(screen, kLetters), 0);
     ASSERT_TRUE(PressAndWaitGone(screen, kClose));
     ASSERT_TRUE(ClickButton(menu, kMenuExit));
     EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
