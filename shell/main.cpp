@@ -10,7 +10,7 @@
 #include "shell.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
-#include "wordmerge/dde_client_window.h"
+#include "wordmerge/dde_client.h"
 
 namespace {
 
@@ -87,13 +87,7 @@ void RegisterWindowClasses(HINSTANCE instance) {
     mainClass.lpszClassName = kMainWindowClass;
     RegisterClassW(&mainClass);
 
-    WNDCLASSW ddeClass{};
-    ddeClass.style = CS_HREDRAW | CS_VREDRAW;
-    ddeClass.lpfnWndProc = ClientDDEWndProc;
-    ddeClass.hInstance = instance;
-    ddeClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    ddeClass.lpszClassName = kDdeWindowClass;
-    RegisterClassW(&ddeClass);
+    RegisterClientDDEWindowClass(instance);
 }
 
 int OpenPracticeDatabase() {

@@ -6,7 +6,6 @@
 // Window classes and messages of a running copy, as other modules of the suite use them.
 constexpr wchar_t kMainWindowClass[] = L"QueryTVS";
 constexpr wchar_t kMainWindowTitle[] = L"Letters";
-constexpr wchar_t kDdeWindowClass[] = L"ClientDDEWndClass";
 constexpr wchar_t kReportWindowClass[] = L"Rpt";
 constexpr wchar_t kSingleInstanceMutex[] = L"TolvaneQueryMutex";
 constexpr WORD kCommandSwitchPatient = 570;  // WM_COMMAND, lParam = patient identifier
