@@ -128,13 +128,19 @@ protected:
         definition_.criteria.letterName.set("Birthday Card");
         definition_.criteria.dataFileName.set("bday.out");
         definition_.criteria.templateName.set("bday.dot");
+        ForgetWord();
         RegisterWord(ScriptedServer::Program());
     }
-    void TearDown() override { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kAppPathKey); }
+    void TearDown() override { ForgetWord(); }
 
     void Settings(const std::string &wordProcessor) {
         testsupport::WriteFileBytes(folder_ + "TOLVANE.INI", "[GENERAL]\r\nWordProcessor=" + wordProcessor + "\r\nDocPath=" + docs_ + "\r\n");
     }
+    // No Word in either registry view (a prefix's setup may have registered one in both).
+    static void ForgetWord() {
+        for (REGSAM view : {REGSAM(KEY_WOW64_32KEY), REGSAM(KEY_WOW64_64KEY)}) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kAppPathKey, view, 0);
+    }
+    // Word in the view a 32-bit program reads first.
     static void RegisterWord(const std::string &path) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppPathKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
@@ -286,7 +292,7 @@ TEST_F(WordMergeTest, WordIsStartedFromItsAppPathWhenNoServerAnswers) {
 }
 
 TEST_F(WordMergeTest, NoWordRegisteredOrNoneThatStartsEndsTheMerge) {
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kAppPathKey);
+    ForgetWord();
     EXPECT_EQ(Merge(0), 0);
     EXPECT_EQ(WORD_OpenTemplate(nullptr, GetModuleHandleW(nullptr), "bday.dot"), 0);
     EXPECT_EQ(Told(), (std::vector<std::string>{"MS Word not found.", "MS Word not found."}));
