@@ -1,12 +1,12 @@
 /* The tests on the patient record itself and its computed dates: privacy, providers, guarantors,
  * status, gender, family position, birthday, medical alerts, the consent, first visit, last
  * visit and last referral dates (patient_filters.h). */
-#include <cctype>
 #include <cstring>
 
 #include "query/patient_filters.h"
 #include "query/patient_filters_support.h"
 #include "util/dates.h"
+#include "util/formats.h"
 
 namespace filters {
 
@@ -16,12 +16,11 @@ bool WithinDateRange(int32_t date, const Range<LeInt32> &range, uint8_t flags, u
     return WithinBounds(date, bounds.from, bounds.to, flags);
 }
 
-/* Folded as the referral criteria fold their names (CompareNoCase), so every range of a letter
- * orders text alike. */
+/* Folded as every range and name key of the letters is (FoldForOrder). */
 int CompareOver(std::string_view bound, std::string_view value, size_t length) {
     for (size_t i = 0; i < length; ++i) {
-        const int b = std::tolower(static_cast<unsigned char>(i < bound.size() ? bound[i] : '\0'));
-        const int v = std::tolower(static_cast<unsigned char>(i < value.size() ? value[i] : '\0'));
+        const int b = static_cast<unsigned char>(FoldForOrder(i < bound.size() ? bound[i] : '\0'));
+        const int v = static_cast<unsigned char>(FoldForOrder(i < value.size() ? value[i] : '\0'));
         if (b != v) return b - v;
         if (b == 0) return 0;
     }

@@ -1,5 +1,6 @@
 /* The walk of the patient file: positioning, the filters in their fixed order, the output stage
  * and the journal (query_run.h). */
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "query/query_run.h"
 #include "query/query_state.h"
 #include "query/referral_criteria.h"
+#include "util/formats.h"
 
 namespace {
 
@@ -27,8 +29,6 @@ constexpr int16_t kAppointmentIdIndex = 13;
 constexpr size_t kNameKeyLength = 39;
 constexpr size_t kKeyFirstNameOffset = 21;
 constexpr size_t kKeyMiddleOffset = 37;
-/* Packed names of the end-of-range test hold at most 37 characters. */
-constexpr int16_t kPackedNameSize = 38;
 
 /* Selection bytes of the referred-to and referred-by fields. */
 constexpr int kReferredToFieldsByte = 11;
@@ -91,15 +91,57 @@ void ShowReadFailure(const QueryRun &run, int16_t error) {
     ShowRunMessage(run, kMsgNextPatientUnreadable, error, fileNumber != 0 ? fileNumber : int16_t(kPatientFile));
 }
 
-/* Whether the candidate's packed name sorts after the end of the name range. */
+/* The fields of the name key: each ends at its first zero, and the database folds it to capitals. */
+struct NameKeyField {
+    size_t offset, size;
+};
+constexpr NameKeyField kNameKeyFields[] = {
+    {0, kKeyFirstNameOffset},
+    {kKeyFirstNameOffset, kKeyMiddleOffset - kKeyFirstNameOffset},
+    {kKeyMiddleOffset, kNameKeyLength - kKeyMiddleOffset},
+};
+
+void FoldNameKey(uint8_t (&key)[kNameKeyLength]) {
+    for (const NameKeyField &field : kNameKeyFields) {
+        bool ended = false;
+        for (size_t i = field.offset; i < field.offset + field.size; ++i) {
+            ended = ended || key[i] == 0;
+            key[i] = ended ? 0 : uint8_t(FoldForOrder(char(key[i])));
+        }
+    }
+}
+
+void CandidateNameKey(const PatientRecord &patient, uint8_t (&key)[kNameKeyLength]) {
+    std::memset(key, 0, sizeof key);
+    const std::string names[] = {patient.lastName.str(), patient.firstName.str(), patient.middleInitial.str()};
+    for (size_t i = 0; i < 3; ++i)
+        std::memcpy(key + kNameKeyFields[i].offset, names[i].data(), std::min(names[i].size(), kNameKeyFields[i].size - 1));
+    FoldNameKey(key);
+}
+
+/* Whether the candidate sorts after the end of the name range, in the order the walk goes in
+ * (the name key), so that a patient the index puts first, such as one without a last name, never
+ * ends the range. The end is inclusive over its own length: "Smi" keeps every name that begins
+ * with it; "Smith, J" keeps the Smiths whose first name begins with "J". */
 bool PastNameRange(const QueryRun &run) {
     const LetterCriteria &criteria = run.criteria;
-    const size_t toLength = criteria.nameTo.length();
-    if (!HasNameTo(criteria) || toLength == 0 || toLength >= 38) return false;
-    char packed[kPackedNameSize];
-    TLV_PackName(packed, run.candidate.lastName.str().c_str(), run.candidate.firstName.str().c_str(),
-                 run.candidate.middleInitial.str().c_str(), kPackedNameSize);
-    return CompareNoCase(packed, criteria.nameTo.str().c_str(), toLength) > 0;
+    const std::string to = criteria.nameTo.str();
+    if (!HasNameTo(criteria) || to.empty() || to.size() >= 38) return false;
+    uint8_t bound[kNameKeyLength], candidate[kNameKeyLength];
+    BuildNameKey(to, bound);
+    FoldNameKey(bound);
+    CandidateNameKey(run.candidate, candidate);
+    if (to.find(',') == std::string::npos)
+        return std::memcmp(candidate, bound, std::min(to.size(), kNameKeyLength)) > 0;
+    // "Last, First MI": the whole last name, then the first name and the initial over what the
+    // bound gives of them.
+    for (const NameKeyField &field : kNameKeyFields) {
+        const uint8_t *given = bound + field.offset;
+        const size_t length = field.offset == 0 ? field.size : size_t(std::find(given, given + field.size, 0) - given);
+        const int order = std::memcmp(candidate + field.offset, given, length);
+        if (order != 0) return order > 0;
+    }
+    return false;
 }
 
 /* ---- Filters with the related records the run reads itself ---- */

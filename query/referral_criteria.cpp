@@ -1,7 +1,6 @@
 /* Referral criteria of a letter run (referral_criteria.h). */
 #include "query/referral_criteria.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -164,8 +163,8 @@ ReferralLookupScope::~ReferralLookupScope() { scopedFiles = nullptr; }
 
 int CompareNoCase(const char *a, const char *b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        const int ca = static_cast<unsigned char>(FoldForOrder(a[i]));
+        const int cb = static_cast<unsigned char>(FoldForOrder(b[i]));
         if (ca != cb) return ca - cb;
         if (ca == 0) return 0;
     }

@@ -15,6 +15,8 @@ char *PackNameOrLast(char *out, const char *last, const char *first, const char 
     return TLV_PackName(out, last, first, middle, maximum);
 }
 
+char FoldForOrder(char c) { return ToUpperAscii(c); }
+
 void TrimLeadingBlanks(char *text) {
     std::size_t blanks = 0;
     while (text[blanks] == ' ') ++blanks;

@@ -69,6 +69,40 @@ TEST(PatientWalk, NameRangeStartsAtTheKeyAndEndsAfterTheLastNameWithin) {
     }
 }
 
+// The walk's order is the name key's: names folded to capitals, a patient without a last name
+// first, "Xa" before "X_" ("A" sorts before "_"), "Ya" after both.
+constexpr char kNameOrder[] = R"({"patient": [
+  {"patientId": 1, "lastName": "", "firstName": "Kim", "status": 1},
+  {"patientId": 2, "lastName": "Adams", "firstName": "Amy", "status": 1},
+  {"patientId": 3, "lastName": "Baker", "firstName": "Bo", "status": 1},
+  {"patientId": 4, "lastName": "Xa", "status": 1},
+  {"patientId": 5, "lastName": "X_", "status": 1},
+  {"patientId": 6, "lastName": "Ya", "status": 1}
+]})";
+
+TEST(PatientWalk, NameRangeEndsInTheOrderTheWalkGoesIn) {
+    const NameRangeCase cases[] = {
+        {"", "Davis", {1, 2, 3}},           // no last name does not end the range
+        {"", "X_", {1, 2, 3, 4, 5}},        // "X_" itself is within, "Ya" after it
+        {"", "x_", {1, 2, 3, 4, 5}},        // the bound in any case
+        {"", "Xa", {1, 2, 3, 4}},
+        {"", ", Kim", {1}},                 // "Last, First": the empty last name, then "Kim"
+        {"", "Baker, B", {1, 2, 3}},
+        {"", "Baker, A", {1, 2}},
+    };
+    for (const NameRangeCase &test : cases) {
+        SCOPED_TRACE(std::string(test.from) + " .. " + test.to);
+        QueryPractice practice(kNameOrder);
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = NewDefinition();
+        SetNameRange(definition, test.from, test.to);
+        const RunOutcome outcome = RunDefinition(definition);
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(outcome.journaledPatients(), test.kept);
+        EXPECT_TRUE(Numbers(practice).empty());
+    }
+}
+
 TEST(PatientWalk, RunShowsItsCountersAndClosesTheProgressDisplay) {
     QueryPractice practice(kPatients);
     ASSERT_TRUE(practice.ready()) << practice.problem();

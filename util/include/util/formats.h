@@ -69,6 +69,13 @@ constexpr int32_t kCountryAustralia = 61;
 int16_t CheckStateCode(char *out, const char *typed, int32_t countryCode);
 int16_t CheckStateCode(char *out, const char *typed);
 
+// ---- Text order
+
+// The one letter case in which every text range and every name key of the database compares:
+// capitals (ASCII letters only; other bytes stay as they are). Folding both ways in different
+// places would order "_" and the other characters between "Z" and "a" differently.
+char FoldForOrder(char c);
+
 // ---- Text rules
 
 void TrimLeadingBlanks(char *text);
