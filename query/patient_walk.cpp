@@ -379,7 +379,6 @@ int32_t WriteWithBothSources(QueryRun &run) {
 /* With one direction searched and no fields of it selected: the line needs some source. */
 int32_t WriteWhenSomeSourceFound(QueryRun &run) {
     const PatientRecord &patient = run.candidate;
-    if (patient.referredByIndicator.get() != 0 || patient.referredToIndicator.get() != 0) return WriteOneLine(run);
     const bool by = FindReferral(run.owner, run.criteria, patient, kReferredBy, run.workSet.referredBy) != 0;
     const bool to = FindReferral(run.owner, run.criteria, patient, kReferredTo, run.workSet.referredTo) != 0;
     return by || to ? WriteOneLine(run) : 0;
@@ -393,7 +392,14 @@ int32_t WriteCandidateLines(QueryRun &run) {
     const bool byFields = SelectionBits(c, kReferredByFieldsByte) != 0;
     const bool toFields = SelectionBits(c, kReferredToFieldsByte) != 0;
 
-    if (searchesBy && !searchesTo) return byFields ? WriteReferredByLines(run) : WriteWhenSomeSourceFound(run);
+    // Only the referred-by search trusts the patient's referral indicators to stand for a source;
+    // a referred-to search always looks the sources up, so that the line and the journal name them.
+    if (searchesBy && !searchesTo) {
+        if (byFields) return WriteReferredByLines(run);
+        const PatientRecord &patient = run.candidate;
+        if (patient.referredByIndicator.get() != 0 || patient.referredToIndicator.get() != 0) return WriteOneLine(run);
+        return WriteWhenSomeSourceFound(run);
+    }
     if (!searchesBy && searchesTo) return toFields ? WriteFirstReferredToLine(run) : WriteWhenSomeSourceFound(run);
     return WriteWithBothSources(run);
 }

@@ -94,6 +94,49 @@ TEST(OutputStage, LinesAndJournalPerReferralCase) {
     }
 }
 
+// A referred-to search without referred-to fields looks both sources up even for a patient whose
+// referral indicators are set: the referrer's privacy request stops the line, and the journal
+// names the referred-by source.
+TEST(OutputStage, ReferredToSearchWithoutItsFieldsLooksTheSourcesUp) {
+    struct Case {
+        const char *what;
+        uint8_t privacyMode;
+        int field;
+        int16_t result;
+        std::vector<int32_t> journalSources;
+    } cases[] = {
+        {"the referrer asked for no mail", 2, kRefByName, 0, {}},
+        {"the journal names the referrer", 1, 0, 1, {100}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        QueryPractice practice(R"({
+          "patient": [
+            {"patientId": 1, "lastName": "Pat", "status": 1, "referredByIndicator": 1, "referredToIndicator": 1},
+            {"patientId": 2, "lastName": "Ref", "status": 2, "privacyFlags": 2}
+          ],
+          "referralSource": [{"kind": 0, "sourceId": 100, "lastName": "Ref", "patientOrAddressId": 2},
+                             {"kind": 1, "sourceId": 300, "lastName": "Spec"}],
+          "referralLink": [{"sourceId": 100, "patientId": 1, "direction": 0, "referralDate": "2025-05-01"},
+                           {"sourceId": 300, "patientId": 1, "direction": 1, "referralDate": "2025-05-02"}]
+        })");
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = NewDefinition();
+        LetterCriteria &c = definition.criteria;
+        c.statusFlags = 1;
+        c.privacyMode = test.privacyMode;
+        c.referredToFlags = 0x01;
+        c.referredToRange.from.set("A");
+        SelectField(c, test.field);
+        const RunOutcome outcome = RunDefinition(definition);
+        EXPECT_EQ(outcome.result, test.result);
+        std::vector<int32_t> sources;
+        for (const MatchJournalEntry &entry : outcome.journal) sources.push_back(entry.referralSourceId);
+        EXPECT_EQ(sources, test.journalSources);
+        EXPECT_EQ(practice.messageNumbers(), test.result == 0 ? std::vector<int16_t>{9149} : std::vector<int16_t>{});
+    }
+}
+
 TEST(OutputStage, ReferralLinksAreReadOnlyWhenSomethingUsesTheSources) {
     struct Case {
         const char *name;
