@@ -422,10 +422,9 @@ void NoteInJournal(QueryRun &run) {
 void ExamineCandidate(QueryRun &run) {
     NoteBlock note;  // released when the candidate is done
     privacySkipReason = kNoPrivacySkip;
-    if (PassesFilters(run, note) && WriteCandidateLines(run) > 0) {
-        privacySkipReason = kNoPrivacySkip;  // a letter went out: no privacy request stopped it
-        NoteInJournal(run);
-    }
+    // A referrer's privacy request met on the way stays the reason even when a line went out
+    // through another source: a quick letter then ends with it.
+    if (PassesFilters(run, note) && WriteCandidateLines(run) > 0) NoteInJournal(run);
     ClearLoadedRecordFlags(run.loaded);
 }
 

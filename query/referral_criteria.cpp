@@ -189,7 +189,6 @@ bool VisitReferralLinks(int32_t patientId, uint8_t direction, bool newestFirst, 
 int16_t FindReferral(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                      uint8_t direction, ReferralSourceRecord &slot) {
     bool found = false;
-    const int16_t reasonBefore = privacySkipReason;
     VisitReferralLinks(patient.patientId.get(), direction, true,
                        [&](const ReferralLinkRecord &link, ReferralSourceRecord &source) {
                            if (!Qualifies(owner, criteria, patient, direction, link, source)) return true;
@@ -201,8 +200,8 @@ int16_t FindReferral(TLV_WINDOW owner, const LetterCriteria &criteria, const Pat
         slot = ReferralSourceRecord{};
         return 0;
     }
-    // A source refused for its referrer's privacy request did not decide when another qualified.
-    privacySkipReason = reasonBefore;
+    // A source refused for its referrer's privacy request keeps its reason even when an older
+    // link qualifies: a quick letter then asks the user to look at the referrer's request.
     return 1;
 }
 

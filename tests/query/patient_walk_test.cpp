@@ -352,16 +352,36 @@ TEST(QuickLetter, ReferringPatientsPrivacyRequestShows9241) {
     EXPECT_EQ(outcome.context.journalCount, 0);
 }
 
-TEST(QuickLetter, ReferrerWhoAskedForNoMailDoesNotStopALetterThroughAnotherReferrer) {
-    QueryPractice practice(kQuickPractice);
-    ASSERT_TRUE(practice.ready()) << practice.problem();
-    LetterDefinition definition = QuickDefinition("Dunn", "Dee");
-    definition.criteria.referredByFlags = 0x10;  // referred by a patient
-    const RunOutcome outcome = RunDefinition(definition, QuickFor(4));
-    EXPECT_EQ(outcome.result, 1);
-    ASSERT_EQ(outcome.journal.size(), 1u);
-    EXPECT_EQ(outcome.journal[0].referralSourceId, 31);
-    EXPECT_TRUE(practice.numbers().empty());
+// Dunn was referred by Baker, who asked for no correspondence, and before that by Adams. The
+// request met on the way ends the quick letter with 9241, also when Adams would do.
+TEST(QuickLetter, ReferrerWhoAskedForNoMailEndsTheLetterAlsoWhenAnotherReferrerQualifies) {
+    struct Case {
+        const char *what;
+        bool referredByFields;
+        bool failingLaterFilter;
+        size_t lines;
+    } cases[] = {
+        {"the older referrer found", false, false, 1},
+        {"a line per referrer", true, false, 1},
+        {"a later filter fails", false, true, 0},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        QueryPractice practice(kQuickPractice);
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = QuickDefinition("Dunn", "Dee");
+        LetterCriteria &c = definition.criteria;
+        c.referredByFlags = 0x10;  // referred by a patient
+        if (test.referredByFields) SelectField(c, 120);  // "RefBy_Name"
+        if (test.failingLaterFilter) {
+            c.employerFlags = 1;  // Dunn has no employer
+            c.employerRange.from.set("X");
+        }
+        const RunOutcome outcome = RunDefinition(definition, QuickFor(4));
+        EXPECT_EQ(outcome.result, 0);
+        EXPECT_EQ(practice.numbers(), std::vector<int16_t>{9241});
+        EXPECT_EQ(Lines(practice.ReadExport("tvqlet01.out")).size(), test.lines + 1);
+    }
 }
 
 TEST(QuickLetter, PatientsOwnPrivacyRequestShows9240) {

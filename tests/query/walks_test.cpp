@@ -133,7 +133,7 @@ TEST(OutputStage, ReferredToSearchWithoutItsFieldsLooksTheSourcesUp) {
         std::vector<int32_t> sources;
         for (const MatchJournalEntry &entry : outcome.journal) sources.push_back(entry.referralSourceId);
         EXPECT_EQ(sources, test.journalSources);
-        EXPECT_EQ(practice.messageNumbers(), test.result == 0 ? std::vector<int16_t>{9149} : std::vector<int16_t>{});
+        EXPECT_EQ(practice.numbers(), test.result == 0 ? std::vector<int16_t>{9149} : std::vector<int16_t>{});
     }
 }
 

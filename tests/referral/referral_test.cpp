@@ -76,7 +76,8 @@ TEST(FindReferral, QualificationPerDirectionAndCriteria) {
         // The referrer's request is tested before the kind, as the letter would reach that referrer's
         // name whatever was searched for.
         {"doctor search finds no patient", 2, kReferredBy, 0x20, 0, 0, "", "", 0, 0, 2},
-        {"refused referrer passed over", 2, kReferredBy, 0x10, 0, 0, "", "", 0, 13, 0},
+        // The request met on the way stays the reason when an older referrer qualifies.
+        {"refused referrer passed over", 2, kReferredBy, 0x10, 0, 0, "", "", 0, 13, 2},
         {"only the refused referrer", 2, kReferredBy, 0x10 | 8, 0, 0, "", "", TLV_DateIn(2025, 1, 1) - 1, 0, 2},
         {"<ALL> from is A over one character", 3, kReferredBy, 0x20 | 1, 0, 0, "<ALL>", "", 0, 0, 0},
         {"<ALL> both ends", 1, kReferredBy, 0x20 | 3, 0, 0, "<ALL>", "<ALL>", 0, 11, 0},
