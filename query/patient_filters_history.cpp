@@ -246,13 +246,11 @@ int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, c
     const int32_t appointmentId = care.appointmentId.get();
     if (criteria.ccInclude == kCareWithAppointment && appointmentId == 0) return 0;
 
-    // Appointments are numbered from 1: an identifier of 0 names none, so it is not looked up.
+    // The attached appointment is looked up also for an identifier of 0: a practice whose
+    // appointment file holds a record 0 has the care record tied to it.
     AppointmentRecord appointment{};
-    bool found = false;
-    if (appointmentId != 0) {
-        const RecordKey key = IdKey(appointmentId);
-        found = filters::ReadForRun(owner, kAppointmentDescriptor, kAppointmentIdIndex, key, appointment) == 0;
-    }
+    const RecordKey key = IdKey(appointmentId);
+    const bool found = filters::ReadForRun(owner, kAppointmentDescriptor, kAppointmentIdIndex, key, appointment) == 0;
     if (!found) {
         if (criteria.ccInclude == kCareWithAppointment) return 0;
         if (criteria.ccInclude == kCareWithoutAppointment) return 1;

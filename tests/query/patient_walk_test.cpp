@@ -286,6 +286,42 @@ TEST(PatientWalk, PatientWithoutTheChosenContinuingCareTypeIsSkipped) {
     EXPECT_EQ(outcome.journaledPatients(), std::vector<int32_t>{2});
 }
 
+// The care record's attached appointment identifier is 0, and the appointment file holds an
+// appointment 0: it is the care record's appointment.
+TEST(PatientWalk, CareRecordWithAppointmentZeroHasThatAppointment) {
+    struct Case {
+        const char *what;
+        uint8_t include;
+        uint8_t appointmentDateFlags;
+        bool kept;
+    } cases[] = {
+        {"without appointment: appointment 0 is scheduled", 2, 0, false},
+        {"all: appointment 0 within the dates", 0, 3, true},
+        {"all: appointment 0 after the dates", 0, 1, false},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        QueryPractice practice(R"({
+          "patient": [{"patientId": 1, "lastName": "Adams", "status": 1}],
+          "appointment": [{"appointmentId": 0, "patientId": 9, "appointmentDate": "2026-06-10", "providerId": "DR1"}],
+          "continuingCareRecord": [{"patientId": 1, "typeNumber": 4, "appointmentId": 0, "dueDate": "2026-06-15"}]
+        })");
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = NewDefinition();
+        LetterCriteria &c = definition.criteria;
+        c.ccFirstType.set(4);
+        c.ccTypes[0].set(4);
+        c.ccInclude = test.include;
+        c.appointmentDateFlags = test.appointmentDateFlags;
+        // With only the lower bound (flag 1) the range starts after the appointment.
+        c.appointmentDateRange.from.set(TLV_DateIn(2026, test.appointmentDateFlags == 1 ? 7 : 6, 1));
+        c.appointmentDateRange.to.set(TLV_DateIn(2026, 6, 30));
+        const RunOutcome outcome = RunDefinition(definition);
+        EXPECT_EQ(outcome.result, test.kept ? 1 : 0);
+        EXPECT_EQ(outcome.context.writtenCount, test.kept ? 1 : 0);
+    }
+}
+
 // ---- Quick letters ----
 
 constexpr char kQuickPractice[] = R"({
