@@ -84,7 +84,8 @@ void ShowRunMessage(const QueryRun &run, int16_t number, intptr_t insert1, intpt
 }
 
 bool ReportNobodyMatched(const QueryRun &run) {
-    ShowRunMessage(run, kMsgNobodyMatched);
+    // Lines the disk refused are not "nobody matched": the run reports the short file instead.
+    if (!run.file.WriteFailed()) ShowRunMessage(run, kMsgNobodyMatched);
     return false;
 }
 
@@ -141,9 +142,11 @@ int16_t RunLetterQuery(TLV_WINDOW owner, void *instance, LetterDefinition &defin
         context.writtenCount = run.written;
     }
 
-    // Lines lost on the way to the disk must not pass for a complete file.
-    const bool fileComplete = !file.WriteFailed() && file.Close();
-    if (succeeded && !fileComplete) {
+    // Lines lost on the way to the disk must not pass for a complete file, whether they were the
+    // first or later ones.
+    const bool writeFailed = file.WriteFailed();
+    const bool fileComplete = !writeFailed && file.Close();
+    if (!fileComplete && (succeeded || writeFailed)) {
         TLV_ShowText(owner, kDataFileIncompleteText, kRunCaption, TLV_MB_OK);
         succeeded = false;
     }

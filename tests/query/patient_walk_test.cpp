@@ -2,9 +2,14 @@
 // it writes and journals, how it ends, and the quick-letter endings.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 #include "query/letter_query.h"
 #include "query/patient_filters.h"
@@ -31,6 +36,30 @@ constexpr char kPatients[] = R"({"patient": [
 ]})";
 
 std::vector<int16_t> Numbers(const QueryPractice &practice) { return practice.numbers(); }
+
+#if !defined(_WIN32)
+// Files of this process grow no larger than the limit while the object lives; a write past it
+// fails (EFBIG) instead of raising the signal that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    void (*previousHandler_)(int);
+    rlimit previous_{};
+};
+#endif
 
 void SetNameRange(LetterDefinition &definition, const char *from, const char *to) {
     LetterCriteria &c = definition.criteria;
@@ -255,6 +284,36 @@ TEST(PatientWalk, DataFileThatCannotBeCreatedShowsTheRunsOwnBox) {
     EXPECT_EQ(practice.messages[0].text, "'DocPath' is not set! List build canceled.");
     EXPECT_EQ(practice.progress.opened, 0);
 }
+
+#if !defined(_WIN32)
+// The disk refuses the data file's lines from a given size on (a file size limit): the first
+// line or a later one, the run tells of the short file either way and fails.
+TEST(PatientWalk, LineTheDiskRefusesShowsTheShortFileMessage) {
+    struct Case {
+        const char *what;
+        rlim_t limit;
+    } cases[] = {
+        {"the first line", 7},   // "LName\r\n" fits, "\"Adams\"\r\n" does not
+        {"a later line", 20},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        QueryPractice practice(kPatients);
+        ASSERT_TRUE(practice.ready()) << practice.problem();
+        LetterDefinition definition = NewDefinition();
+        RunOutcome outcome;
+        {
+            FileSizeLimit limit(test.limit);
+            outcome = RunDefinition(definition);
+        }
+        EXPECT_EQ(outcome.result, 0);
+        ASSERT_EQ(practice.messages.size(), 1u);
+        EXPECT_EQ(practice.messages[0].number, 0);
+        EXPECT_EQ(practice.messages[0].text,
+                  "The merge data file could not be written completely. List build canceled.");
+    }
+}
+#endif
 
 TEST(PatientWalk, RunWritesTheMatchedContinuingCareTypeIntoTheDefinitionOnly) {
     QueryPractice practice(R"({
