@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tlv32.h"
+#include "util/formats.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,8 @@ int16_t IsMergeFileNameInsideFolder(const char *fileName) {
         if (*c == '/' || *c == '\\' || *c == ':') return 0;
         if (*c != '.' && *c != ' ') onlyDotsAndBlanks = false;
     }
-    return onlyDotsAndBlanks ? 0 : 1;
+    if (onlyDotsAndBlanks || IsDeviceFileName(fileName)) return 0;
+    return 1;
 }
 
 std::string MergeDataFilePath(const char *fileName) {

@@ -61,8 +61,8 @@ std::string StationDataFileName();
 std::string MergeDataFileName(const char *fileName);
 
 /* 1 when the name names a file inside the export folder: not empty, no path separator, no drive
- * or stream colon, and not made of dots and blanks only ("..", "." and their like, which the
- * system would take for a folder). The screens check names with IsValidFileName already; this
+ * or stream colon, not made of dots and blanks only ("..", "." and their like, which the system
+ * would take for a folder), and no device name ("NUL", "aux.out": IsDeviceFileName). The screens check names with IsValidFileName already; this
  * check keeps a stored definition from writing anywhere else, whatever its bytes. */
 int16_t IsMergeFileNameInsideFolder(const char *fileName);
 

@@ -54,14 +54,6 @@ bool EqualsIgnoringCase(const char *a, const char *b) {
     return *a == *b;
 }
 
-bool IsDeviceName(const char *name) {
-    static const char *const kDevices[] = {"aux", "con", "prn", "com1", "com2", "com3", "lpt1", "lpt2", "lpt3", "NUL"};
-    for (const char *device : kDevices) {
-        if (EqualsIgnoringCase(name, device)) return true;
-    }
-    return false;
-}
-
 bool IsOnlyDots(const char *name) {
     if (name[0] == '\0') return false;
     for (const char *p = name; *p != '\0'; ++p) {
@@ -72,12 +64,28 @@ bool IsOnlyDots(const char *name) {
 
 }  // namespace
 
+// Windows opens these names as devices in every folder, with any extension ("aux.out" is the
+// AUX device) and with blanks before the extension, so the data would go to a port or nowhere
+// while the run reports a file. They are refused on both builds, so that a definition behaves
+// alike everywhere.
+bool IsDeviceFileName(const char *name) {
+    std::string base(name, std::strcspn(name, "."));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    static const char *const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                           "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                           "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    for (const char *device : kDevices) {
+        if (EqualsIgnoringCase(base.c_str(), device)) return true;
+    }
+    return false;
+}
+
 // Merge data file and template names are joined to the export or template folder, so a name
 // must stay a plain name inside that folder: besides the device names and the characters Windows
 // refuses, no "\" or "/" (which would reach other folders, "..\..\x.out") and no name of dots
 // only ("..", the folder above). A drive prefix ("C:\Windows\x") is already refused by its ":".
 int16_t IsValidFileName(const char *name) {
-    if (IsDeviceName(name)) return 0;
+    if (IsDeviceFileName(name)) return 0;
     if (std::strpbrk(name, "<>:\"|") != nullptr) return 0;
     if (std::strpbrk(name, "\\/") != nullptr) return 0;
     if (IsOnlyDots(name)) return 0;

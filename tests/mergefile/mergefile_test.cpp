@@ -162,7 +162,9 @@ TEST_F(MergeFileTest, RefusesANameThatWouldLeaveTheExportFolder) {
     // in the configuration folder.
     const std::string absolute = (config_ / "escape.out").u8string();
     const char *refused[] = {"../escape.out", "..\\escape.out", "sub/escape.out", "C:escape.out",
-                             "c:\\escape.out", absolute.c_str(), "..", ".", "...", ". .", ""};
+                             "c:\\escape.out", absolute.c_str(), "..", ".", "...", ". .", "",
+                             // device names, which would take the data to a port or nowhere
+                             "NUL", "aux.out", "Com1.out", "lpt9"};
     for (const char *name : refused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(IsMergeFileNameInsideFolder(name), 0);

@@ -204,13 +204,16 @@ TEST(TextRules, Capitalization) {
 TEST(TextRules, FileNames) {
     const char *const refused[] = {
         "Con", "con", "LPT3", "lpt1", "aux", "PRN", "com1", "COM2", "com3", "lpt2", "NUL", "nul",
+        // every device name, with an extension too, in any case
+        "com4", "COM9", "lpt9", "aux.out", "NUL.txt", "Con.tar.gz", "prn .out", "nul ",
         "a:b", "a<b", "a>b", "a\"b", "a|b",
         // a name must stay inside the folder it is joined to
         "..\\..\\x.out", "../x.out", "C:\\Windows\\x", "sub\\x.out", "sub/x.out", "\\x.out", "C:x.out",
         ".", "..", "...",
     };
     for (const char *name : refused) EXPECT_EQ(0, IsValidFileName(name)) << name;
-    const char *const accepted[] = {"letters.doc", "recall.out", ".out", "x..y", "com4", "console", "my letter.doc"};
+    const char *const accepted[] = {"letters.doc", "recall.out", ".out", "x..y", "com10", "com0", "console",
+                                    "my letter.doc", "auxiliary.out", "nul_report.out", "out.nul"};
     for (const char *name : accepted) EXPECT_EQ(1, IsValidFileName(name)) << name;
 }
 

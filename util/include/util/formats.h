@@ -86,6 +86,9 @@ void CapitalizeWords(char *text);
 // What a capitalised edit shows after losing the focus: leading blanks removed, then
 // CapitalizeWords.
 void CapitalizeText(char *text);
+// Whether the name is one Windows takes for a device: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to
+// LPT9, in any case, alone or with an extension ("aux.out", "Nul .txt").
+bool IsDeviceFileName(const char *name);
 // 1 when the name can be used as a file name inside a folder of the program.
 int16_t IsValidFileName(const char *name);
 
