@@ -85,11 +85,28 @@ TEST_F(EditsWin32, DateEditOutcomes) {
     Type("");
     EXPECT_EQ(0, ReadDateEdit(dialog_, kEdit, &date, true));
     EXPECT_EQ(0, date);
-    date = 77;
-    Type("  01/15/2024 and more");
-    EXPECT_EQ(0, ReadDateEdit(dialog_, kEdit, &date, false));
-    EXPECT_EQ(0, date);
-    EXPECT_EQ((std::vector<int16_t>{9047, 9046, 9047}), messages_.numbers());
+    EXPECT_EQ((std::vector<int16_t>{9047, 9046}), messages_.numbers());
+}
+
+// A date edit reads its first 10 characters: what follows them is not part of the date.
+TEST_F(EditsWin32, DateEditReadsItsFirstTenCharacters) {
+    const struct {
+        const char *typed;
+        int32_t date;
+        std::vector<int16_t> messages;
+    } cases[] = {
+        {"01/15/2024xyz", TLV_DateIn(2024, 1, 15), {}},
+        {" 09/21/2178", 0, {9047}},  // " 09/21/217" is no date
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.typed);
+        messages_.clear();
+        int32_t date = 77;
+        Type(test.typed);
+        EXPECT_EQ(test.date != 0 ? 1 : 0, ReadDateEdit(dialog_, kEdit, &date, false));
+        EXPECT_EQ(test.date, date);
+        EXPECT_EQ(test.messages, messages_.numbers());
+    }
 }
 
 TEST_F(EditsWin32, YearDateAndCapitalisedEditsOnLosingFocus) {
@@ -99,14 +116,22 @@ TEST_F(EditsWin32, YearDateAndCapitalisedEditsOnLosingFocus) {
     ExpandYearField(dialog_, LostFocus());
     EXPECT_EQ("2045", Shown());
 
+    Type("  45      xyz");  // a year edit reads 8 characters
+    ExpandYearField(dialog_, LostFocus());
+    EXPECT_EQ("2045", Shown());
+
     Type("07/04/76");
     NormalizeDateEdit(dialog_, LostFocus());
     EXPECT_EQ("07/04/1976", Shown());
+    Type("07/04/1976 and more");  // a date edit reads 10
+    NormalizeDateEdit(dialog_, LostFocus());
+    EXPECT_EQ("07/04/1976", Shown());
 
+    // A capitalised edit reads 254 characters: "  dr smith " and 243 of the 300 letters.
     const std::string longText(300, 'x');
     Type("  dr smith " + longText);
     CapitalizeEdit(dialog_, LostFocus());
-    EXPECT_EQ("Dr Smith X" + longText.substr(1), Shown());
+    EXPECT_EQ("Dr Smith X" + std::string(242, 'x'), Shown());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The date, year, money and capitalised edits of the dialogs (Windows build only). Each reads the
-// edit's whole text, lets the engine rule (util/dates.h, util/formats.h) decide, and writes back,
+// edit's text (a date its first 10 characters, a year its first 8, a capitalised text its first
+// 254, an amount the whole text), lets the engine rule (util/dates.h, util/formats.h) decide, and writes back,
 // focuses and reports as the rule says. The "notification and control" argument is the WPARAM of
 // the dialog's WM_COMMAND; those handlers act only when the edit loses the focus.
 #ifndef UTIL_EDITS_WIN32_H
