@@ -15,46 +15,14 @@
 #include "letters/letter_definition_record.h"
 #include "test_support/practice_fixture.h"
 #include "tlvdb32.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "tool_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ProgramFolder() {
-#if defined(_WIN32)
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-#else
-    char path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) path[length] = '\0';
-#endif
-    return fs::path(path).parent_path().string();
-}
-
-std::string ReadText(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// What the tool printed, with the line ends of a Windows console made plain.
-std::string ReadOutput(const fs::path &path) {
-    std::string text = ReadText(path);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testsupport::ReadFileBytes;
+using tool_test::ToolRun;
 
 // Two letters: a Misc letter for every patient, and one whose name range keeps nobody.
 constexpr char kPractice[] = R"({
@@ -80,24 +48,7 @@ protected:
         fs::create_directories(exportFolder_);
     }
 
-    ToolRun Tool(const std::string &arguments) {
-        const std::string out = folder_.file("out.txt"), err = folder_.file("err.txt");
-        const fs::path program = fs::path(ProgramFolder()) / "letters-batch";
-        std::string command = "\"" + program.string() + "\" " + arguments + " > \"" + out + "\" 2> \"" + err + "\"";
-#if defined(_WIN32)
-        command = "\"" + command + "\"";  // cmd /c takes the outer quotes off
-#endif
-        ToolRun run;
-        const int status = std::system(command.c_str());
-#if defined(_WIN32)
-        run.status = status;
-#else
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-        run.out = ReadOutput(out);
-        run.err = ReadOutput(err);
-        return run;
-    }
+    ToolRun Tool(const std::string &arguments) { return tool_test::RunTool("letters-batch", arguments, folder_.path()); }
 
     std::string Data() const { return "--data \"" + folder_.path() + "\""; }
     std::string Export() const { return "--export \"" + exportFolder_ + "\""; }
@@ -125,7 +76,7 @@ TEST_F(BatchTool, SuccessfulRunPrintsTheFileAndCountsAndExitsWith0) {
     const fs::path file = fs::path(exportFolder_) / "news.out";
     EXPECT_NE(run.out.find("data file: " + file.string() + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("examined: 2\nwritten: 2\n"), std::string::npos) << run.out;
-    EXPECT_EQ(ReadText(file).substr(0, 7), "LName\r\n");
+    EXPECT_EQ(ReadFileBytes(file.string()).substr(0, 7), "LName\r\n");
     EXPECT_EQ(JournalEntries(), 0);
 }
 
@@ -163,23 +114,26 @@ TEST_F(BatchTool, MergeIsNotAvailableYet) {
     EXPECT_EQ(JournalEntries(), 0);
 }
 
-TEST_F(BatchTool, WrongUseAndMissingThingsExitWith2) {
-    const std::string cases[] = {
-        "",
-        "--letter 5",
-        Data(),
-        Data() + " --letter five",
-        Data() + " --letter 5 --list",
-        Data() + " --category 7",
-        Data() + " --letter 5 --frobnicate",
-        Data() + " --letter 99",
-        Data() + " --letter 5 --patient 77",
-        "--data \"" + folder_.file("missing") + "\" --list",
+TEST_F(BatchTool, WrongUseExitsWith2AndWhatIsNotThereWith1) {
+    const struct {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"", 2},
+        {"--letter 5", 2},
+        {Data(), 2},
+        {Data() + " --letter five", 2},
+        {Data() + " --letter 5 --list", 2},
+        {Data() + " --category 7", 2},
+        {Data() + " --letter 5 --frobnicate", 2},
+        {Data() + " --letter 99", 1},
+        {Data() + " --letter 5 --patient 77", 1},
+        {"--data \"" + folder_.file("missing") + "\" --list", 1},
     };
-    for (const std::string &arguments : cases) {
-        SCOPED_TRACE(arguments);
-        const ToolRun run = Tool(arguments);
-        EXPECT_EQ(run.status, 2);
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.arguments);
+        const ToolRun run = Tool(test.arguments);
+        EXPECT_EQ(run.status, test.status);
         EXPECT_NE(run.err.find("letters-batch: "), std::string::npos) << run.err;
     }
 }

@@ -6,8 +6,8 @@
 //   letters-batch --data DB --category N --name TEXT [...]
 //   letters-batch --data DB --list
 //
-// Exit status: 0 the run succeeded, 1 it did not (the messages say why), 2 wrong use or a
-// database that cannot be opened.
+// Exit status, the rule of every tool: 0 done, 1 failed (the messages say why: nobody matched, a
+// database, letter or patient that is not there, ...), 2 wrong use.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,13 +55,23 @@ struct Options {
     bool merge = false;
 };
 
-int Usage(const char *problem) {
-    if (problem) std::fprintf(stderr, "letters-batch: %s\n", problem);
-    std::fprintf(stderr,
+void PrintUsage(std::FILE *to) {
+    std::fprintf(to,
                  "usage: letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID] [--merge]\n"
                  "       letters-batch --data DB --category N --name TEXT [--export DIR] [--journal] [--patient ID] [--merge]\n"
                  "       letters-batch --data DB --list\n");
+}
+
+int Usage(const char *problem) {
+    if (problem) std::fprintf(stderr, "letters-batch: %s\n", problem);
+    PrintUsage(stderr);
     return kWrongUse;
+}
+
+bool AsksForHelp(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    return false;
 }
 
 /* A whole decimal number that fits an int32 and is above 0. */
@@ -243,6 +253,10 @@ int RunDefinition(const Options &options, LetterDefinition &definition) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (AsksForHelp(argc, argv)) {
+        PrintUsage(stdout);
+        return kRunSucceeded;
+    }
     Options options;
     if (const char *problem = ParseArguments(argc, argv, options)) return Usage(problem);
 
@@ -253,11 +267,11 @@ int main(int argc, char **argv) {
     if (TDB_InitDataBase(options.data.c_str()) != TDB_INIT_READY) {
         std::fprintf(stderr, "letters-batch: the practice database in %s cannot be opened: %s\n", options.data.c_str(),
                      TDB_InitFailureText());
-        return kWrongUse;
+        return kRunFailed;
     }
     if (DBL_StartSession() != 0) {
         std::fprintf(stderr, "letters-batch: no database session could be started\n");
-        return kWrongUse;
+        return kRunFailed;
     }
 
     int status = kRunSucceeded;
@@ -267,10 +281,10 @@ int main(int argc, char **argv) {
     } else if (options.letterId ? !ReadDefinitionById(options.letterId, definition)
                                 : !ReadDefinitionByName(options.category, options.name, definition)) {
         std::fprintf(stderr, "letters-batch: there is no such letter definition\n");
-        status = kWrongUse;
+        status = kRunFailed;
     } else if (options.patientId && !PrepareQuickLetter(options.patientId, definition.criteria)) {
         std::fprintf(stderr, "letters-batch: there is no patient %d\n", int(options.patientId));
-        status = kWrongUse;
+        status = kRunFailed;
     } else {
         status = RunDefinition(options, definition);
     }

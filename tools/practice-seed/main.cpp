@@ -15,14 +15,19 @@
 
 namespace {
 
-constexpr int kDone = 0, kWrongUse = 1, kFailed = 2;
+// The exit codes of every tool: 0 done, 1 failed, 2 wrong use.
+constexpr int kDone = 0, kFailed = 1, kWrongUse = 2;
 
-int Usage(const char *problem) {
-    if (problem) std::fprintf(stderr, "practice-seed: %s\n", problem);
-    std::fprintf(stderr,
+void PrintUsage(std::FILE *to) {
+    std::fprintf(to,
                  "usage: practice-seed --patients N --out DB [--seed S] [--today YYYY-MM-DD]\n"
                  "  N patients in families, with every related file filled; the same seed (default 1)\n"
                  "  and day (default 2025-06-02) give the same database byte for byte.\n");
+}
+
+int Usage(const char *problem) {
+    if (problem) std::fprintf(stderr, "practice-seed: %s\n", problem);
+    PrintUsage(stderr);
     return kWrongUse;
 }
 
@@ -43,6 +48,12 @@ int main(int argc, char **argv) {
     seed::SeedOptions options;
     std::string folder;
     bool patientsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage(stdout);
+            return kDone;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const char *option = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;

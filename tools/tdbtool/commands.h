@@ -1,5 +1,5 @@
 // The commands of tdbtool, one function each in its own file. Each gets the arguments after its
-// name and gives the program's exit code: 0 done, 1 wrong use, 2 failed.
+// name and gives the program's exit code, the rule of every tool: 0 done, 1 failed, 2 wrong use.
 #ifndef TOOLS_TDBTOOL_COMMANDS_H
 #define TOOLS_TDBTOOL_COMMANDS_H
 
@@ -10,7 +10,12 @@ namespace tdbtool {
 
 using Arguments = std::vector<std::string>;
 
-enum ExitCode { kDone = 0, kWrongUse = 1, kFailed = 2 };
+enum ExitCode { kDone = 0, kFailed = 1, kWrongUse = 2 };
+
+// Prints "tdbtool: TEXT" on standard error and gives kFailed. The text may carry names and values
+// from the input (a fixture's keys, a folder): it is printed whole, with every control character
+// escaped as \u00XX, so that a zero byte or a line break in the input cannot cut or forge it.
+int Fail(const std::string &text);
 
 // tdbtool init DB: creates the folder when it is missing and an empty practice database in it;
 // never overwrites a database that is there.

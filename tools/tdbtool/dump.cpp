@@ -13,11 +13,6 @@
 namespace tdbtool {
 namespace {
 
-int Fail(const std::string &text) {
-    std::fprintf(stderr, "tdbtool: %s\n", text.c_str());
-    return kFailed;
-}
-
 int WrongUse(const char *usage) {
     std::fprintf(stderr, "usage: %s\n", usage);
     return kWrongUse;
@@ -47,7 +42,10 @@ int DumpCommand(const Arguments &args) {
     std::vector<const RecordType *> types;
     for (size_t i = 1; i < args.size(); ++i) {
         const RecordType *type = FindRecordType(args[i]);
-        if (type == nullptr) return Fail("unknown record type \"" + args[i] + "\" (the types are listed in docs/records.md)");
+        if (type == nullptr) {
+            Fail("unknown record type \"" + args[i] + "\" (the types are listed in docs/records.md)");
+            return kWrongUse;
+        }
         types.push_back(type);
     }
     std::string error;

@@ -17,14 +17,9 @@ int InitCommand(const Arguments &arguments) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "tdbtool: the folder \"%s\" could not be created: %s\n", folder.c_str(),
-                     error.message().c_str());
-        return kFailed;
+        return Fail("the folder \"" + folder + "\" could not be created: " + error.message());
     }
-    if (TDB_CreateDataBase(folder.c_str()) != 1) {
-        std::fprintf(stderr, "tdbtool: %s\n", TDB_InitFailureText());
-        return kFailed;
-    }
+    if (TDB_CreateDataBase(folder.c_str()) != 1) return Fail(TDB_InitFailureText());
     std::printf("Created an empty practice database in \"%s\".\n", folder.c_str());
     return kDone;
 }

@@ -12,11 +12,6 @@
 namespace tdbtool {
 namespace {
 
-int Fail(const std::string &text) {
-    std::fprintf(stderr, "tdbtool: %s\n", text.c_str());
-    return kFailed;
-}
-
 int WrongUse(const char *usage) {
     std::fprintf(stderr, "usage: %s\n", usage);
     return kWrongUse;

@@ -33,12 +33,13 @@ namespace {
 using tlv32::RightSet;
 using tlv32::RightsStore;
 
+// The exit codes of every tool: 0 done, 1 failed, 2 wrong use.
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-int Usage() {
-    std::fprintf(stderr,
+void PrintUsage(std::FILE *to) {
+    std::fprintf(to,
                  "usage: tlvusers add DB NAME [--rights LIST] [--password-file FILE]\n"
                  "       tlvusers password DB NAME [--password-file FILE]\n"
                  "       tlvusers grant|revoke DB NAME LIST\n"
@@ -46,6 +47,10 @@ int Usage() {
                  "       tlvusers list DB\n"
                  "LIST: right numbers and ranges, e.g. 131,132,140-143. The password is read from\n"
                  "the first line of FILE or of standard input.\n");
+}
+
+int Usage() {
+    PrintUsage(stderr);
     return kUsage;
 }
 
@@ -173,6 +178,12 @@ int ChangeRights(RightsStore &store, const std::string &name, const char *list, 
 }  // namespace
 
 int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage(stdout);
+            return kDone;
+        }
+    }
     Arguments arguments;
     if (!SplitArguments(argc, argv, arguments) || arguments.words.size() < 2) return Usage();
     std::string command = arguments.words[0];

@@ -1,0 +1,27 @@
+// The project's tools run as a user runs them: the built program beside the test program, its
+// exit status and what it printed.
+#ifndef TESTS_BATCH_TOOL_PROCESS_H
+#define TESTS_BATCH_TOOL_PROCESS_H
+
+#include <string>
+
+namespace tool_test {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The folder of the running test program, where the tools are built too.
+std::string ProgramFolder();
+
+// Runs "program arguments" (arguments already quoted as the shell wants them) from the folder
+// workingFolder (the test's own when empty), its output caught in files of scratchFolder; the
+// line ends of a Windows console are made plain.
+ToolRun RunTool(const std::string &program, const std::string &arguments, const std::string &scratchFolder,
+                const std::string &workingFolder = std::string());
+
+}  // namespace tool_test
+
+#endif
