@@ -138,4 +138,15 @@ TEST_F(BatchTool, WrongUseExitsWith2AndWhatIsNotThereWith1) {
     }
 }
 
+// Definition 5's record is cut short in the file: the list names it by its position and goes on.
+TEST_F(BatchTool, ListNamesADamagedDefinitionAndGoesOn) {
+    ASSERT_TRUE(tool_test::CutFirstRecord(folder_.path(), kLetterDefinitionFile));
+    const ToolRun run = Tool(Data() + " --list");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "6\t7\tNobody\tnobody.out\tnone.rtf\n");
+    EXPECT_NE(run.err.find("letters-batch: the letter definition at position 5 cannot be read: "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("damaged"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "test_support/scratch_folder.h"
 
+#include <sqlite3.h>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -31,6 +33,15 @@ std::string ProgramFolder() {
 
 namespace {
 
+bool Execute(const std::string &databaseFolder, const std::string &sql) {
+    sqlite3 *db = nullptr;
+    const std::string file = (fs::path(databaseFolder) / "practice.tdb").string();
+    bool done = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1;
+    sqlite3_close(db);
+    return done;
+}
+
 std::string ReadOutput(const std::string &path) {
     std::string text = testsupport::ReadFileBytes(path);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
@@ -38,6 +49,17 @@ std::string ReadOutput(const std::string &path) {
 }
 
 }  // namespace
+
+bool CutFirstRecord(const std::string &databaseFolder, int fileNumber) {
+    const std::string table = "f" + std::to_string(fileNumber);
+    return Execute(databaseFolder, "UPDATE " + table + " SET rec = x'0102' WHERE pos = (SELECT min(pos) FROM " + table + ")");
+}
+
+bool CutFirstKey(const std::string &databaseFolder, int fileNumber, int indexNumber) {
+    const std::string table = "f" + std::to_string(fileNumber);
+    return Execute(databaseFolder, "UPDATE " + table + " SET k" + std::to_string(indexNumber) +
+                                       " = x'01' WHERE pos = (SELECT min(pos) FROM " + table + ")");
+}
 
 ToolRun RunTool(const std::string &program, const std::string &arguments, const std::string &scratchFolder,
                 const std::string &workingFolder) {

@@ -22,6 +22,12 @@ std::string ProgramFolder();
 ToolRun RunTool(const std::string &program, const std::string &arguments, const std::string &scratchFolder,
                 const std::string &workingFolder = std::string());
 
+// Damage done to a practice database behind the library's back, as a failing disk would: the
+// stored bytes of the file's first record cut to two, or the key of its first record in the
+// given index cut to one byte. False when the database file could not be changed.
+bool CutFirstRecord(const std::string &databaseFolder, int fileNumber);
+bool CutFirstKey(const std::string &databaseFolder, int fileNumber, int indexNumber);
+
 }  // namespace tool_test
 
 #endif

@@ -3,7 +3,6 @@
 // damaged database.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "db/records.h"
@@ -11,7 +10,6 @@
 #include "test_support/scratch_folder.h"
 #include "tool_process.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,6 +74,24 @@ TEST(Tools, LoadShowsAKeyWithAZeroByteEscaped) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("patient[0].\\u0000x: unknown field of patient"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+}
+
+// A patient's key cut short, which the library cannot step past: stats and dump both end and
+// say so.
+TEST(Tools, StatsAndDumpEndOnADamagedRecordAndSaySo) {
+    testsupport::ScratchFolder scratch;
+    const std::string db = scratch.file("db");
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(db, R"({"patient": [{"patientId": 1, "lastName": "Adams"},
+        {"patientId": 2, "lastName": "Baker"}]})").ok);
+    ASSERT_TRUE(tool_test::CutFirstKey(db, kPatientFile, 19));
+    const ToolRun stats = RunTool(Program("tdbtool"), "stats \"" + db + "\"", scratch.path());
+    EXPECT_EQ(stats.status, 1);
+    EXPECT_NE(stats.out.find("   18          0  (stopped after record 0: "), std::string::npos) << stats.out;
+    EXPECT_NE(stats.out.find("damaged"), std::string::npos) << stats.out;
+    const ToolRun dump = RunTool(Program("tdbtool"), "dump \"" + db + "\" patient", scratch.path());
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_NE(dump.err.find("the patient records could not be read: "), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find("damaged"), std::string::npos) << dump.err;
 }
 
 }  // namespace

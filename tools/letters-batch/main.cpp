@@ -167,17 +167,34 @@ std::string ShownName(const LetterDefinition &definition) {
     return header.empty() ? definition.criteria.letterName.str() : header;
 }
 
+/* Every definition, one a line. A damaged record is named by its position on stderr and the list
+ * goes on after it; when the library cannot step past it the list ends there. */
 int ListDefinitions() {
     LetterFile file;
     if (!file.IsOpen()) return kRunFailed;
     LetterDefinition definition{};
+    int status = kRunSucceeded;
+    int32_t lastPosition = 0;
     int16_t result = DBL_FirstRec(kLetterIdIndex, definition);
-    for (; result == 0; result = DBL_NextRec(kLetterIdIndex, definition)) {
+    for (;; result = DBL_NextRec(kLetterIdIndex, definition)) {
+        if (result == TDB_ERR_NOT_FOUND) break;
+        const int32_t position = DBL_GetFilePos(kLetterDefinitionFile);
+        if (result != 0) {
+            status = kRunFailed;
+            const bool stuck = position == lastPosition;
+            std::fprintf(stderr, "letters-batch: the letter definition %s%d cannot be read: %s (database error %d)%s\n",
+                         stuck ? "after position " : "at position ", int(position), TDB_ErrorText(result),
+                         int(result), stuck ? "; the list ends here" : "");
+            if (stuck) break;
+            lastPosition = position;
+            continue;
+        }
+        lastPosition = position;
         std::printf("%d\t%d\t%s\t%s\t%s\n", int(definition.letterId.get()), int(definition.category.get()),
                     ShownName(definition).c_str(), definition.criteria.dataFileName.str().c_str(),
                     definition.criteria.templateName.str().c_str());
     }
-    return result == TDB_ERR_NOT_FOUND ? kRunSucceeded : kRunFailed;
+    return status;
 }
 
 bool ReadDefinitionById(int32_t letterId, LetterDefinition &definition) {

@@ -19,10 +19,12 @@ int16_t FirstIndexOf(int16_t file) {
 
 struct Count {
     long records = 0;
-    long damaged = 0;
     int16_t error = 0;  // a failure that ended the walk early
 };
 
+/* Counts the records in the order of the file's first index. A damaged record ends the walk, as
+ * it ends a dump: the library cannot always step past it, and a count that went on would not
+ * say where the damage lies. */
 Count CountRecords(TDB_HANDLE session, int16_t fileNumber) {
     Count count;
     const int16_t index = FirstIndexOf(fileNumber);
@@ -37,20 +39,11 @@ Count CountRecords(TDB_HANDLE session, int16_t fileNumber) {
     }
     std::vector<unsigned char> record(static_cast<size_t>(TDB_GetRecLength(fileNumber)));
     const int32_t size = static_cast<int32_t>(record.size());
-    int16_t ok = TDB_FirstRecEx(file, index, record.data(), size);
-    for (;;) {
-        const int16_t error = ok ? int16_t(TDB_OK) : TDB_GetLastErrorNum(session);
-        if (error == TDB_ERR_NOT_FOUND) break;
-        if (error == TDB_ERR_DAMAGED) {
-            ++count.damaged;
-        } else if (error != TDB_OK) {
-            count.error = error;
-            break;
-        } else {
-            ++count.records;
-        }
-        ok = TDB_NextRecEx(file, index, record.data(), size);
-    }
+    for (int16_t ok = TDB_FirstRecEx(file, index, record.data(), size); ok;
+         ok = TDB_NextRecEx(file, index, record.data(), size))
+        ++count.records;
+    const int16_t error = TDB_GetLastErrorNum(session);
+    if (error != TDB_ERR_NOT_FOUND) count.error = error;
     TDB_CloseFile(file);
     return count;
 }
@@ -77,9 +70,9 @@ int StatsCommand(const Arguments &arguments) {
         if (TDB_GetRecLength(fileNumber) <= 0) continue;
         const Count count = CountRecords(session, fileNumber);
         std::printf("%5d %10ld", fileNumber, count.records);
-        if (count.damaged) std::printf("  (%ld damaged)", count.damaged);
         if (count.error) {
-            std::printf("  (stopped: %s)", TDB_ErrorText(count.error));
+            std::printf("  (stopped after record %ld: %s, database error %d)", count.records,
+                        TDB_ErrorText(count.error), int(count.error));
             result = kFailed;
         }
         std::printf("\n");
