@@ -1,14 +1,10 @@
 #include "mergefile/merge_data_file.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "tlv32.h"
 #include "util/formats.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,15 +19,11 @@ bool EqualsIgnoringCase(const char *a, const char *b) {
     return *a == *b;
 }
 
-// Opens for writing in binary mode: the lines end with "\r\n" as written, on every system.
-std::FILE *OpenForWriting(const std::string &path) {
-    fs::path native = fs::u8path(path);
-#ifdef _WIN32
-    return _wfopen(native.c_str(), L"wb");
-#else
-    return std::fopen(native.c_str(), "wb");
-#endif
-}
+// Opens for writing in binary mode: the lines end with "\r\n" as written, on every system. The
+// path is narrow text as the host library gives folders and the records hold names (the ANSI code
+// page on Windows, where the narrow C library calls take that page; the file system's bytes
+// natively), so it goes to the system unconverted: a name with "é" opens that file on both.
+std::FILE *OpenForWriting(const std::string &path) { return std::fopen(path.c_str(), "wb"); }
 
 }  // namespace
 
@@ -109,8 +101,7 @@ MergeDataFile CreateMergeDataFile(const char *fileName) {
     if (path.empty()) return MergeDataFile();
 
     // Removed first, then created: an old file is replaced, never appended to or partly kept.
-    std::error_code ignored;
-    fs::remove(fs::u8path(path), ignored);
+    std::remove(path.c_str());  // a file that is not there is no failure
     std::FILE *file = OpenForWriting(path);
     if (file == nullptr) return MergeDataFile();
     // Unbuffered: every Write is one system call carrying one whole line.

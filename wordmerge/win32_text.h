@@ -1,5 +1,6 @@
 // Text conversions at the edge of the Word merge: records hold Windows-1252 bytes, the host
-// library's paths are UTF-8, and Windows takes UTF-16 or its ANSI code page.
+// library's folders and paths are in the ANSI code page (docs/configuration.md, "Text encoding"),
+// the DDE client takes UTF-8, and Windows takes UTF-16 or its ANSI code page.
 #pragma once
 
 #include <windows.h>
@@ -25,5 +26,8 @@ inline std::string NarrowTo(UINT codePage, const std::wstring &text) {
 }
 
 constexpr UINT kRecordCodePage = 1252;
+
+// A path as the host library gives it, as the DDE client's UTF-8 text.
+inline std::string Utf8FromHostPath(const std::string &path) { return NarrowTo(CP_UTF8, WideFrom(CP_ACP, path)); }
 
 }  // namespace wordmerge

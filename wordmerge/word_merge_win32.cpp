@@ -26,7 +26,7 @@ constexpr int32_t kStarted = 32;  // TLV_RunProgram answers above this when the 
 constexpr DWORD kWordStartWaitMs = 30000;
 constexpr DWORD kWordStartPollMs = 250;
 
-// Word's executable as App Paths names it, UTF-8. A 32-bit program sees the 32-bit view of the
+// Word's executable as App Paths names it, in the ANSI code page for TLV_RunProgram. A 32-bit program sees the 32-bit view of the
 // machine's software keys; a 64-bit Word registers in the 64-bit view, looked at second.
 std::optional<std::string> WordExecutablePath() {
     for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_64KEY)}) {
@@ -38,7 +38,7 @@ std::optional<std::string> WordExecutablePath() {
         LSTATUS read = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE *>(path), &size);
         RegCloseKey(key);
         if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) path[0] = L'\0';
-        return NarrowTo(CP_UTF8, path);
+        return NarrowTo(CP_ACP, path);
     }
     return std::nullopt;
 }
@@ -85,7 +85,7 @@ HWND ConnectToWord(HWND window, const std::string &wordPath) {
 }
 
 bool CanReadFile(const std::string &path) {
-    FILE *file = _wfopen(WideFrom(CP_UTF8, path).c_str(), L"rb");
+    FILE *file = _wfopen(WideFrom(CP_ACP, path).c_str(), L"rb");
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
@@ -94,7 +94,7 @@ bool CanReadFile(const std::string &path) {
 // The FileOpen command of the template; a template that cannot be read is told to the user and
 // an empty command goes to Word in its place, which Word refuses.
 std::string TemplateOpenCommand(HWND owner, const std::string &templatePath) {
-    std::optional<std::string> command = FileOpenCommand(templatePath);
+    std::optional<std::string> command = FileOpenCommand(wordmerge::Utf8FromHostPath(templatePath));
     if (command && CanReadFile(templatePath)) return *command;
     TLV_ShowText(owner, "File not found.", kCaption, TLV_MB_OK);
     return std::string();
@@ -166,9 +166,11 @@ int WORD_MergeLetters(HWND owner, HINSTANCE instance, const LetterDefinition &de
     }
 
     int conversationCount = 0;
-    HWND document = DDE_Initiate(window, kWordApplication, templatePath.c_str(), &conversationCount);
-    std::optional<WordMergeSteps> steps = MergeStepsFor(code, print != 0, MergeDataFilePath(dataFileName.c_str()),
-                                                        MergeDataFileName(dataFileName.c_str()));
+    HWND document =
+        DDE_Initiate(window, kWordApplication, wordmerge::Utf8FromHostPath(templatePath).c_str(), &conversationCount);
+    std::optional<WordMergeSteps> steps =
+        MergeStepsFor(code, print != 0, wordmerge::Utf8FromHostPath(MergeDataFilePath(dataFileName.c_str())),
+                      wordmerge::Utf8FromHostPath(MergeDataFileName(dataFileName.c_str())));
     bool merged = document != nullptr && steps && RunCommandSet(window, document, *steps, conversationCount);
     if (!merged && document != nullptr) {
         // Whatever Word has open of the merge is closed unsaved.

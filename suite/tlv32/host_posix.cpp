@@ -28,6 +28,17 @@ std::string ExecutableFolder() {
     return cut == 0 ? "/" : program.substr(0, cut);
 }
 
+std::string WorkingFolder() {
+    std::vector<char> path(4096);
+    while (getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE) return ".";
+        path.resize(path.size() * 2);
+    }
+    return path.data();
+}
+
+std::filesystem::path NativePath(const std::string &path) { return std::filesystem::path(path); }
+
 char PathSeparator() { return '/'; }
 
 std::optional<std::string> Environment(const char *name) {

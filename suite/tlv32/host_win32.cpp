@@ -13,19 +13,22 @@
 
 namespace {
 
-std::wstring Widen(std::string_view text) {
+// The program's narrow text is in the ANSI code page (platform.h): folders, paths, message texts.
+std::wstring Widen(std::string_view text, UINT codePage = CP_ACP) {
     if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
     return wide;
 }
 
-std::string Narrow(std::wstring_view text) {
+std::string Narrow(std::wstring_view text, UINT codePage = CP_ACP) {
     if (text.empty()) return std::string();
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int length =
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                        nullptr);
     return narrow;
 }
 
@@ -98,7 +101,8 @@ std::string TakeEditText(HWND dialog, int control) {
     int length = GetWindowTextLengthW(edit);
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     wide.resize(static_cast<size_t>(GetWindowTextW(edit, wide.data(), length + 1)));
-    std::string text = Narrow(wide);
+    // Signing in keeps UTF-8: the stored password hashes were made from it.
+    std::string text = Narrow(wide, CP_UTF8);
     tlv32::WipeMemory(wide.data(), wide.size() * sizeof(wchar_t));
     return text;
 }
@@ -162,6 +166,16 @@ std::string ExecutableFolder() {
         path.resize(path.size() * 2);
     }
 }
+
+std::string WorkingFolder() {
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    if (length == 0) return ".";
+    std::wstring folder(length, L'\0');
+    folder.resize(GetCurrentDirectoryW(length, folder.data()));
+    return Narrow(folder);
+}
+
+std::filesystem::path NativePath(const std::string &path) { return std::filesystem::path(Widen(path)); }
 
 char PathSeparator() { return '\\'; }
 

@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "platform.h"
 #include "text_util.h"
 
 #include <atomic>
@@ -146,7 +147,7 @@ bool IsValidIniName(std::string_view name) {
 bool IsValidIniValue(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
 
 bool ReadTextFile(const std::string &path, std::string &text) {
-    std::ifstream in(fs::u8path(path), std::ios::binary);
+    std::ifstream in(platform::NativePath(path), std::ios::binary);
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -154,7 +155,7 @@ bool ReadTextFile(const std::string &path, std::string &text) {
 
 bool ReplaceTextFile(const std::string &path, std::string_view text) {
     static std::atomic<unsigned> counter{0};
-    fs::path target = fs::u8path(path);
+    fs::path target = platform::NativePath(path);
     fs::path temporary = target;
     temporary += ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000) +
                  "_" + std::to_string(counter++);

@@ -8,21 +8,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace tlv32::platform {
 
-// The folder of the running program (UTF-8, no separator at the end).
+// Text crosses the library's C interface as narrow strings in the system's ANSI code page on
+// Windows (Windows-1252 at the practices: the bytes the records and the string table hold) and as
+// the file system's own bytes natively. Folders and paths below are in that encoding.
+
+// The folder of the running program (no separator at the end).
 std::string ExecutableFolder();
+// The caller's working folder, where relative folders named by the environment are taken.
+std::string WorkingFolder();
 char PathSeparator();
-// An environment variable as UTF-8; nothing when it is not set.
+// An environment variable; nothing when it is not set.
 std::optional<std::string> Environment(const char *name);
+// A path of the narrow encoding above as the file system's path.
+std::filesystem::path NativePath(const std::string &path);
 
 // Whether a person can answer a dialog here (a visible desktop); the console stand-ins are used
 // otherwise.
 bool HasScreen();
-// A real message box: text (UTF-8), style bits of TLV_MB_*, answer TLV_ANSWER_*.
+// A real message box: text (narrow encoding above), style bits of TLV_MB_*, answer TLV_ANSWER_*.
 // caption: the box's title; empty takes the owner's title (or "Letters").
 int16_t ShowMessageBox(TLV_WINDOW owner, const std::string &text, uint32_t style,
                        const std::string &caption = std::string());

@@ -15,9 +15,23 @@ namespace fs = std::filesystem;
 
 namespace tlv32 {
 
+namespace {
+
+bool IsAbsolute(const std::string &path);
+
+/* A folder named by the environment; a relative one is taken in the caller's working folder,
+ * since the caller set it there ("--export out" means ./out, not a folder beside the program). */
+std::optional<std::string> EnvironmentFolder(const char *name) {
+    auto value = platform::Environment(name);
+    if (!value || value->empty()) return std::nullopt;
+    if (IsAbsolute(*value)) return value;
+    return JoinPath(platform::WorkingFolder(), *value);
+}
+
+}  // namespace
+
 std::string ConfigFolder() {
-    auto configured = platform::Environment("TOLVANE_CONFIG");
-    if (configured && !configured->empty()) return *configured;
+    if (auto configured = EnvironmentFolder("TOLVANE_CONFIG")) return *configured;
     return platform::ExecutableFolder();
 }
 
@@ -108,8 +122,7 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
 }
 
 std::string DataFolder() {
-    auto fromEnvironment = platform::Environment("TOLVANE_DATA");
-    if (fromEnvironment && !fromEnvironment->empty()) return WithoutTrailingSeparator(*fromEnvironment);
+    if (auto fromEnvironment = EnvironmentFolder("TOLVANE_DATA")) return WithoutTrailingSeparator(*fromEnvironment);
     std::string configured(Trim(ReadProfileValue(nullptr, "GENERAL", "DataPath").value_or("")));
     if (configured.empty()) configured = "data";
     return WithoutTrailingSeparator(JoinPath(ConfigFolder(), configured));
@@ -118,8 +131,8 @@ std::string DataFolder() {
 std::string ExportFolder() {
     // The environment comes first, as for the data folder: a batch run can write its merge data
     // file elsewhere without changing the station's profile.
-    auto fromEnvironment = platform::Environment("TOLVANE_EXPORT");
-    std::string configured = fromEnvironment && !fromEnvironment->empty()
+    auto fromEnvironment = EnvironmentFolder("TOLVANE_EXPORT");
+    std::string configured = fromEnvironment
                                  ? *fromEnvironment
                                  : std::string(Trim(ReadProfileValue(nullptr, "GENERAL", "ExportPath").value_or("")));
     std::string folder = configured.empty() ? JoinPath(ParentFolder(DataFolder()), "export")
@@ -127,7 +140,7 @@ std::string ExportFolder() {
     if (!EndsWithSeparator(folder)) folder += platform::PathSeparator();
     // The merge data files are created here; a fresh installation has no such folder yet.
     std::error_code ignored;
-    fs::create_directories(fs::u8path(folder), ignored);
+    fs::create_directories(platform::NativePath(folder), ignored);
     return folder;
 }
 

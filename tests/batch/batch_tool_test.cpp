@@ -13,6 +13,7 @@
 
 #include "db/records.h"
 #include "letters/letter_definition_record.h"
+#include "test_support/environment.h"
 #include "test_support/practice_fixture.h"
 #include "tlvdb32.h"
 #include "tool_process.h"
@@ -78,6 +79,29 @@ TEST_F(BatchTool, SuccessfulRunPrintsTheFileAndCountsAndExitsWith0) {
     EXPECT_NE(run.out.find("examined: 2\nwritten: 2\n"), std::string::npos) << run.out;
     EXPECT_EQ(ReadFileBytes(file.string()).substr(0, 7), "LName\r\n");
     EXPECT_EQ(JournalEntries(), 0);
+}
+
+// Started in the practice's folder with relative folders, as a newcomer would: the data file lands
+// in the folder named from there, or without --export in "export" beside the practice, never
+// beside the program.
+TEST_F(BatchTool, RelativeFoldersAreTakenInTheWorkingFolder) {
+    const testsupport::ScopedEnvironment noConfig("TOLVANE_CONFIG", nullptr), noExport("TOLVANE_EXPORT", nullptr),
+        noData("TOLVANE_DATA", nullptr);
+    const struct {
+        const char *exportOption;
+        const char *folder;
+    } cases[] = {
+        {" --export out", "out"},
+        {"", "export"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.exportOption);
+        const ToolRun run = tool_test::RunTool("letters-batch", std::string("--data . --letter 5") + test.exportOption,
+                                               folder_.path(), folder_.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFileBytes(folder_.file(std::string(test.folder) + "/news.out")).substr(0, 7), "LName\r\n")
+            << run.out;
+    }
 }
 
 TEST_F(BatchTool, JournalIsWrittenAfterASuccessfulRun) {

@@ -4,6 +4,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -271,6 +274,24 @@ TEST(PatientWalk, QuickLetterDataFileNameWritesTheStationsFile) {
     EXPECT_EQ(Lines(practice.ReadExport("tvqlet01.out")).size(), 7u);
     EXPECT_TRUE(practice.ReadExport("TVQKLET.OUT").empty());
     EXPECT_NE(outcome.context.dataFilePath.find("tvqlet01.out"), std::string::npos);
+}
+
+// The definition holds its data file name in the records' encoding: "été.out" with "é" as the
+// byte 0xE9. The file is made under that name (on Windows the name the code page gives it).
+TEST(PatientWalk, DataFileNameWithAnAccentedLetterIsWritten) {
+    QueryPractice practice(kPatients);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterDefinition definition = NewDefinition("\xE9t\xE9.out");
+    const RunOutcome outcome = RunDefinition(definition);
+    EXPECT_EQ(outcome.result, 1);
+#if defined(_WIN32)
+    const std::filesystem::path file = std::filesystem::u8path(practice.exportFolder()) / L"\u00e9t\u00e9.out";
+#else
+    const std::filesystem::path file = std::filesystem::path(practice.exportFolder()) / "\xE9t\xE9.out";
+#endif
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Lines(bytes).size(), 7u) << "the header and six names";
 }
 
 TEST(PatientWalk, DataFileThatCannotBeCreatedShowsTheRunsOwnBox) {

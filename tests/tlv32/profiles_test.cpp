@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using tlv32test::ConfigFolder;
@@ -158,6 +159,55 @@ TEST(Folders, ExportFolderEndsWithASeparatorAndExists) {
     config.WriteFile("TOLVANE.INI", "[GENERAL]\nExportPath=merge\n");
     ASSERT_EQ(TLV_GetExportPath(buffer, sizeof buffer), 1);
     EXPECT_EQ(std::string(buffer), config.file("merge") + std::string(1, last));
+}
+
+// A folder the library answers, as a path to compare (its closing separator dropped).
+std::filesystem::path Answered(const char *folder) {
+    std::string text = folder;
+    if (!text.empty() && (text.back() == '/' || text.back() == '\\')) text.pop_back();
+    return std::filesystem::path(text).lexically_normal();
+}
+
+// Folders the environment names are the caller's: a relative one is taken in the working folder,
+// never beside the program or in the configuration folder.
+TEST(Folders, RelativeFoldersOfTheEnvironmentAreTakenInTheWorkingFolder) {
+    ConfigFolder config;
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path working = std::filesystem::path(config.file("work")).lexically_normal();
+    std::filesystem::create_directories(working);
+    std::filesystem::current_path(working);
+    char buffer[260];
+    {
+        ScopedEnvironment data("TOLVANE_DATA", "practice");
+        ASSERT_EQ(TLV_GetDataPath(buffer, sizeof buffer), 1);
+        EXPECT_EQ(Answered(buffer), working / "practice");
+        // Without an export folder of its own the files go beside that practice.
+        ASSERT_EQ(TLV_GetExportPath(buffer, sizeof buffer), 1);
+        EXPECT_EQ(Answered(buffer), working / "export");
+    }
+    {
+        ScopedEnvironment exports("TOLVANE_EXPORT", "out");
+        ASSERT_EQ(TLV_GetExportPath(buffer, sizeof buffer), 1);
+        EXPECT_EQ(Answered(buffer), working / "out");
+        EXPECT_TRUE(std::filesystem::is_directory(working / "out"));
+    }
+    std::filesystem::current_path(before);
+}
+
+// Folder names are narrow text in the records' encoding (the ANSI code page on Windows, bytes
+// natively): an export folder "Exporté" is made and given back with its "é" as one byte.
+TEST(Folders, AnExportFolderWithAnAccentedLetterIsMade) {
+    ConfigFolder config;
+    const std::string folder = config.path() + (config.path().find('\\') != std::string::npos ? "\\" : "/") + "Export\xE9";
+    ScopedEnvironment exports("TOLVANE_EXPORT", folder);
+    char buffer[260];
+    ASSERT_EQ(TLV_GetExportPath(buffer, sizeof buffer), 1);
+    EXPECT_EQ(std::string(buffer, std::strlen(buffer) - 1), folder);
+#if defined(_WIN32)
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(config.path()) / L"Export\u00e9"));
+#else
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+#endif
 }
 
 TEST(Folders, AFolderThatDoesNotFitIsNotCutShort) {

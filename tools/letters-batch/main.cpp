@@ -279,6 +279,9 @@ int main(int argc, char **argv) {
 
     // The export folder is the host library's; the environment names it for this run only.
     if (!options.exportFolder.empty()) SetEnvironment("TOLVANE_EXPORT", options.exportFolder);
+    // The practice is the one named here, also for the host: without a configured export folder
+    // the data files go to "export" beside it, not beside the program.
+    SetEnvironment("TOLVANE_DATA", options.data);
     TLV_SetMessageHook(PrintMessage, nullptr);
 
     if (TDB_InitDataBase(options.data.c_str()) != TDB_INIT_READY) {

@@ -9,7 +9,8 @@
  * the screens stay live, and a re-entrant transaction is refused instead of nested.
  *
  * Texts: title and body are Windows-1252 bytes (names from the practice's records); application,
- * topic, item and command texts are UTF-8, as the host library gives paths. An EXECUTE carries its
+ * topic, item and command texts are UTF-8 (the Word merge converts the host library's paths, which
+ * are in the ANSI code page, before it builds them). An EXECUTE carries its
  * command as Unicode text when both windows are Unicode windows and as text of the system's ANSI
  * code page otherwise, which is how DDE servers read it; a POKE carries CF_TEXT.
  */
