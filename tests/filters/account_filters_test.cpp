@@ -420,6 +420,9 @@ TEST_F(PracticeFilters, PaymentAgreementBoundsWith0xFFFFForZero) {
         {"5 payments or fewer", [](LetterCriteria &c) { c.remainingPaymentsRange.to.set(5); }, {8002, 8003}},
         {"weekly", [](LetterCriteria &c) { c.agreementIntervals.set(8); }, {8003}},
         {"monthly or bi-weekly", [](LetterCriteria &c) { c.agreementIntervals.set(1 | 4); }, {8001, 8002}},
+        // The dialog's Clear unchecks every interval: no interval chosen is no interval criterion.
+        {"no interval chosen", [](LetterCriteria &c) { c.agreementDateRange.from.set(D(2020, 1, 1)); },
+         {8001, 8002, 8003}},
         {"2 or more missed", [](LetterCriteria &c) { c.missedPaymentFlags.set(4); }, {8001}},
         {"3 or more missed", [](LetterCriteria &c) { c.missedPaymentFlags.set(8); }, {}},
         {"none missed", [](LetterCriteria &c) { c.missedPaymentFlags.set(16); }, {8002, 8003}},
