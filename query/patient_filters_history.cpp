@@ -1,12 +1,12 @@
 /* The tests on the patient's history: procedures in the ledger, appointments, continuing care,
  * prescriptions and the note (patient_filters.h). */
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "query/patient_filters.h"
 #include "query/patient_filters_support.h"
+#include "util/formats.h"
 
 namespace {
 
@@ -177,9 +177,10 @@ bool PassesCareTypeChoice(const LetterCriteria &c, const ContinuingCareRecord &c
 
 /* ---- Notes ---- */
 
+/* Folded as every text comparison of the letters is (FoldForOrder). */
 std::string Folded(std::string_view text) {
     std::string folded(text);
-    for (char &ch : folded) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    for (char &ch : folded) ch = FoldForOrder(ch);
     return folded;
 }
 
