@@ -318,7 +318,9 @@ bool DDE_Execute(HWND client, HWND server, const char *command, int32_t timeoutM
 
 bool DDE_Poke(HWND client, HWND server, const char *item, const char *text, int32_t timeoutMs) {
     if (transactionState != kIdle || FindConversation(client, server) == nullptr) return false;
-    const size_t length = std::strlen(text ? text : "");
+    // CF_TEXT is text of the ANSI code page.
+    const std::string value = NarrowTo(CP_ACP, WideFrom(CP_UTF8, text ? text : ""));
+    const size_t length = value.size();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, length + 7);
     if (memory == nullptr) return false;
     auto *poke = static_cast<DDEPOKE *>(GlobalLock(memory));
@@ -328,7 +330,7 @@ bool DDE_Poke(HWND client, HWND server, const char *item, const char *text, int3
     }
     poke->fRelease = 1;  // the server frees the data once it has taken it
     poke->cfFormat = CF_TEXT;
-    std::memcpy(poke->Value, text ? text : "", length + 1);
+    std::memcpy(poke->Value, value.c_str(), length + 1);
     GlobalUnlock(memory);
     ATOM itemAtom = AddAtom(item);
 

@@ -158,7 +158,7 @@ LRESULT CALLBACK ConversationProc(HWND self, UINT message, WPARAM wParam, LPARAM
         auto *poke = static_cast<DDEPOKE *>(GlobalLock(reinterpret_cast<HGLOBAL>(data)));
         bool release = false;
         if (poke != nullptr) {
-            event += reinterpret_cast<const char *>(poke->Value);
+            event += AnsiToUtf8(reinterpret_cast<const char *>(poke->Value));
             event += " format " + std::to_string(poke->cfFormat);
             release = poke->fRelease != 0;
             GlobalUnlock(reinterpret_cast<HGLOBAL>(data));

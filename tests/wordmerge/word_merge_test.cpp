@@ -342,7 +342,8 @@ TEST_F(DdeClientTest, NoServerAnswersNothing) {
 }
 
 TEST_F(DdeClientTest, CommandsArriveWhole) {
-    // "ł" has no ANSI form here: a Unicode server takes the Unicode text, an ANSI one its code page.
+    // "ł" has no ANSI form here: a Unicode server takes the Unicode text, an ANSI one its code page;
+    // a poke's CF_TEXT is always in the code page.
     for (const char *script : {"", "ansi"}) {
         SCOPED_TRACE(script);
         ScriptedServer server(scratch_, script);
@@ -351,8 +352,10 @@ TEST_F(DdeClientTest, CommandsArriveWhole) {
         const std::string command = script[0] == '\0' ? "[FileOpen(\"C:\\Caf\xC3\xA9\\\xC5\x82.dot\")]"
                                                       : "[FileOpen(\"C:\\Caf\xC3\xA9\\x.dot\")]";
         EXPECT_TRUE(DDE_Execute(client_, word, command.c_str(), 0));
+        EXPECT_TRUE(DDE_Poke(client_, word, "ListName", "\xC3\xA9t\xC3\xA9.out", 0));
         EXPECT_EQ(DDE_Terminate(client_, word), 1);
         EXPECT_EQ(server.Stop(), (std::vector<std::string>{"1 System: initiate WinWord", "1 System: execute " + command,
+                                                           "1 System: poke ListName=\xC3\xA9t\xC3\xA9.out format 1 release",
                                                            "1 System: terminate"}));
     }
 }

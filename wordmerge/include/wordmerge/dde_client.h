@@ -12,7 +12,7 @@
  * topic, item and command texts are UTF-8 (the Word merge converts the host library's paths, which
  * are in the ANSI code page, before it builds them). An EXECUTE carries its
  * command as Unicode text when both windows are Unicode windows and as text of the system's ANSI
- * code page otherwise, which is how DDE servers read it; a POKE carries CF_TEXT.
+ * code page otherwise, which is how DDE servers read it; a POKE carries CF_TEXT, in the ANSI code page.
  */
 #pragma once
 
