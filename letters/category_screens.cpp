@@ -15,6 +15,7 @@
 #include "tlvdb32.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
+#include "wordmerge/word_merge.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr int kTitleSize = 44;  // at most 43 characters
 constexpr int16_t kMessageGroup = 6;
 constexpr int16_t kMsgConfirmDelete = 6104;
 constexpr uint32_t kOkCancel = 1;
+constexpr int kMergeToDocument = 0;  // WORD_MergeLetters' print flag: merge into a new document
 
 // Access rights of the screen's buttons.
 constexpr int16_t kRightNewLetter = 131;
@@ -161,10 +163,6 @@ void OnViewList(HWND dialog) {
         TLV_MessageBox(GetActiveWindow(), kMessageGroup, kMsgDataFileMissing, 0, 0, 0);
 }
 
-// Word merge of the working copy: the DDE client's WORD_MergeLetters once it is built. Until then
-// every merge fails, so that the user is told (3219) and no letter is journaled as sent.
-int16_t MergeInWord(HWND, HINSTANCE, LetterDefinition &, int16_t) { return 0; }
-
 // Create/Merge's steps on this screen, over the working copy.
 class ScreenRunSteps : public CreateMergeSteps {
 public:
@@ -179,7 +177,9 @@ public:
         SetProgressDisplay(previous);
         return result;
     }
-    int16_t MergeLetters() override { return MergeInWord(dialog_, instance_, workingCopy.definition, 0); }
+    int16_t MergeLetters() override {
+        return int16_t(WORD_MergeLetters(dialog_, instance_, workingCopy.definition, kMergeToDocument));
+    }
     void ShowMergeFailed() override { TLV_MessageBox(dialog_, kMessageGroup, kMsgMergeFailed, 0, 0, 0); }
     void WriteJournal(const MatchJournalEntry *journal, int32_t count) override {
         WriteJournalEntries(workingCopy.definition, journal, count);
