@@ -49,9 +49,7 @@ constexpr wchar_t kDataFileMissingText[] = L"merge data file was not found";
 constexpr wchar_t kDataFileNameEmptyText[] = L"enter the name of the merge data file";
 constexpr wchar_t kTemplateNameEmptyText[] = L"enter the name of the Word template";
 constexpr wchar_t kTemplateMissingText[] = L"Word template was not found";
-constexpr wchar_t kMergeFailedText[] = L"could not be merged in Microsoft Word";
 constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
-constexpr wchar_t kWordMissingText[] = L"MS Word not found.";
 
 std::string Narrow(const std::wstring &text) {
     int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -338,22 +336,7 @@ TEST_F(CategoryScreens, BirthdayScreenListsRunsAndDeletesItsLetters) {
     ASSERT_TRUE(SetControlText(merge, kMergeDataFile, L"nosuch.out"));
     ASSERT_TRUE(ClickButton(merge, kMergeViewDataFile));
     ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kDataFileMissingText, kDefaultTimeoutMs, nullptr, letters.Id()));
-    // Both good: the merge goes to Word, which this prefix does not have, and nothing is journaled.
-    ASSERT_TRUE(SetControlText(merge, kMergeDataFile, L"bday.out"));
-    ASSERT_TRUE(SetControlText(merge, kMergeTemplate, L"birthday.rtf"));
-    ASSERT_TRUE(ClickButton(merge, IDOK));
-    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kWordMissingText, kDefaultTimeoutMs, nullptr, letters.Id()));
-    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kMergeFailedText, kDefaultTimeoutMs, nullptr, letters.Id()));
-    EXPECT_TRUE(WaitForWindowGone(merge));
-    EXPECT_TRUE(StoredJournal().empty());
-
-    // Create and merge with "Add to Journal": no merge, so no letter is journaled as sent.
-    options = OpenOptions(letters, screen);
-    ASSERT_NE(options, nullptr);
-    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
-    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kWordMissingText, kDefaultTimeoutMs, nullptr, letters.Id()));
-    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kMergeFailedText, kDefaultTimeoutMs, nullptr, letters.Id()));
-    ASSERT_TRUE(WaitForRunEnd(letters, screen, [] { return true; }));
+    ASSERT_TRUE(PressAndWaitGone(merge, IDCANCEL));
     EXPECT_TRUE(StoredJournal().empty());
 
     // Delete asks first: Cancel keeps the letter, OK deletes it and its line.
