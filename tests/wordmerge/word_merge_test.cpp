@@ -335,6 +335,18 @@ protected:
     HWND client_ = nullptr;
 };
 
+TEST_F(DdeClientTest, TheWindowShowsWhatWordIsDoing) {
+    wchar_t caption[64] = {};
+    GetWindowTextW(client_, caption, 64);
+    EXPECT_STREQ(caption, L"Merging Letters");
+    RECT frame;
+    GetWindowRect(client_, &frame);
+    EXPECT_EQ(frame.right - frame.left, 350);
+    EXPECT_EQ(frame.bottom - frame.top, 80);
+    EXPECT_TRUE(IsWindowVisible(client_));
+    EXPECT_TRUE(GetWindowLongW(client_, GWL_STYLE) & WS_CAPTION);
+}
+
 TEST_F(DdeClientTest, NoServerAnswersNothing) {
     int count = -1;
     EXPECT_EQ(DDE_Initiate(client_, "winword", "System", &count), nullptr);
