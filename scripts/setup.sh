@@ -17,11 +17,14 @@ export DEBIAN_FRONTEND=noninteractive
 #                                           programs); Wine's fonts for the dialogs and title bars
 #   xvfb x11-utils                          the headless display of the tests and xdpyinfo
 #   xdotool imagemagick                     the demo and screenshots: finding windows, pictures
+#   libreoffice-writer-nogui poppler-utils  merged letters as PDF (letters-batch --pdf), the test
+#                                           that a word processor opens them, pictures of them
 packages=(
   build-essential cmake ninja-build
   g++-mingw-w64-i686 gcc-mingw-w64-i686
   libgtest-dev libgmock-dev libsqlite3-dev
   wine wine32:i386 wine64 fonts-wine xvfb x11-utils xdotool imagemagick
+  libreoffice-writer-nogui poppler-utils
 )
 # Only for making the SQLite amalgamation of the Windows build (below), when it is not made yet:
 #   dpkg-dev (dpkg-source), debian-keyring (the uploaders' keys that sign the source package),
