@@ -20,7 +20,8 @@ wine_prefix_fonts() {
   cp -n "$fonts"/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
 }
 
-# Creates the prefix once, without any prompt (no Mono or Gecko installers), with Wine's fonts.
+# Creates the prefix once, without any prompt (no Mono or Gecko installers), with Wine's fonts
+# and the Word stand-in registered.
 # With a second argument, a new prefix is made from that ready one, which is much quicker: its
 # files are linked, but for those Wine writes into (the registry and the profiles of the Windows
 # folder), which are copied.
@@ -43,6 +44,7 @@ wine_prefix_ready() {
     fi
   fi
   [ -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ] || wine_prefix_fonts "$prefix"
+  wine_register_word_standin "$prefix"
 }
 
 # Starts an Xvfb server on a display number it picks itself (so that two scripts starting one at
@@ -75,6 +77,22 @@ wine_windows_unmanaged() {
   local prefix=${1:-$WINEPREFIX}
   grep -q '^"Managed"="N"' "$prefix/user.reg" 2>/dev/null && return 0
   WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+}
+
+# The Word stand-in (build-win/bin/winword.exe) stands where Word stands: under the App Paths
+# key that the letters program reads to start Word, in both registry views, since the 32-bit
+# program reads the 32-bit one first. Written again whenever the prefix's registry lacks it (a
+# test may have removed it) or names another build folder; looked up in the registry file, so
+# that a prefix that has it costs no Wine start.
+wine_register_word_standin() {
+  local prefix=${1:-$WINEPREFIX} exe="$LETTERS_WIN_BUILD/bin/winword.exe"
+  local key='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\Winword.exe' view
+  local win="Z:${exe//\//\\}"  # Wine's drive Z: is the root folder
+  local stored="@=\"${win//\\/\\\\}\""  # as the registry file writes it, backslashes doubled
+  if grep -qxF "$stored" "$prefix/system.reg" 2>/dev/null; then return 0; fi
+  for view in 32 64; do
+    WINEPREFIX=$prefix wine reg add "$key" /ve /d "$win" /f /reg:$view >/dev/null 2>&1 || return 0
+  done
 }
 
 # Starts a private Xvfb display for this build folder unless one already answers (then it is
