@@ -13,6 +13,7 @@
 
 #include "db/records.h"
 #include "letters/letter_definition_record.h"
+#include "rtf_text.h"
 #include "test_support/environment.h"
 #include "test_support/practice_fixture.h"
 #include "tlvdb32.h"
@@ -131,11 +132,45 @@ TEST_F(BatchTool, ListShowsEveryDefinition) {
     EXPECT_EQ(run.out, "5\t7\tOffice News\tnews.out\tnews.rtf\n6\t7\tNobody\tnobody.out\tnone.rtf\n");
 }
 
-TEST_F(BatchTool, MergeIsNotAvailableYet) {
-    const ToolRun run = Tool(Data() + " --letter 5 --merge --journal " + Export());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("merging is not available yet"), std::string::npos) << run.err;
+// --merge merges the run's file into the definition's template (news.rtf) in the export
+// folder's Merged folder, then writes the journal; without its template it merges nothing and
+// writes no journal entry.
+TEST_F(BatchTool, MergeWritesTheMergedLettersBeforeTheJournal) {
+    const std::string templates = folder_.file("templates");
+    fs::create_directories(templates);
+    const std::string withTemplates = " --templates \"" + templates + "\"";
+    ToolRun run = Tool(Data() + " --letter 5 --merge --journal " + Export() + withTemplates);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("letters-batch: no letters merged: cannot read the template "), std::string::npos) << run.err;
     EXPECT_EQ(JournalEntries(), 0);
+
+    std::ofstream(fs::path(templates) / "news.rtf", std::ios::binary)
+        << "{\\rtf1\\ansi Dear {\\field{\\*\\fldinst MERGEFIELD LName}{\\fldrslt x}}\\par}";
+    run = Tool(Data() + " --letter 5 --merge --journal " + Export() + withTemplates);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string shown = "merged document: ";
+    const size_t at = run.out.find(shown);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const fs::path document = run.out.substr(at + shown.size(), run.out.find('\n', at) - at - shown.size());
+    EXPECT_EQ(document.parent_path(), fs::path(exportFolder_) / "Merged");
+    EXPECT_EQ(document.filename().string().rfind("news ", 0), 0u) << document;
+    EXPECT_EQ(RtfSections(ReadFileBytes(document.string())), (std::vector<std::string>{"Dear Adams\n", "Dear Baker\n"}));
+    EXPECT_NE(run.out.find("letters merged: 2\njournal entries: 2\n"), std::string::npos) << run.out;
+    EXPECT_EQ(JournalEntries(), 2);
+
+    // --pdf: a PDF beside the merged document through LibreOffice, or a plain word that there is none.
+    run = Tool(Data() + " --letter 5 --pdf " + Export() + withTemplates);
+    if (run.status == 0) {
+        const size_t pdf = run.out.find("pdf: ");
+        ASSERT_NE(pdf, std::string::npos) << run.out;
+        const fs::path pdfPath = run.out.substr(pdf + 5, run.out.find('\n', pdf) - pdf - 5);
+        EXPECT_EQ(pdfPath.extension(), ".pdf");
+        EXPECT_EQ(ReadFileBytes(pdfPath.string()).substr(0, 5), "%PDF-");
+    } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("no PDF written: LibreOffice (soffice) is not installed"), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find("merged document: "), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(BatchTool, WrongUseExitsWith2AndWhatIsNotThereWith1) {
@@ -153,6 +188,7 @@ TEST_F(BatchTool, WrongUseExitsWith2AndWhatIsNotThereWith1) {
         {Data() + " --letter 99", 1},
         {Data() + " --letter 5 --patient 77", 1},
         {"--data \"" + folder_.file("missing") + "\" --list", 1},
+        {Data() + " --letter 5 --templates \"" + folder_.path() + "\"", 2},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.arguments);

@@ -1,8 +1,10 @@
 // letters-batch: runs a stored letter definition without a screen. The same run as the letter
-// screens' Create Data File, with a console progress line instead of the progress window, and
-// the journal entries written afterwards when asked for.
+// screens' Create Data File, with a console progress line instead of the progress window; then,
+// when asked for, the letters merged into the definition's template (the Word stand-in's merge
+// engine, no Word) and a PDF of them, and the journal entries.
 //
-//   letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID] [--merge]
+//   letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID]
+//                 [--merge [--templates DIR]] [--pdf]
 //   letters-batch --data DB --category N --name TEXT [...]
 //   letters-batch --data DB --list
 //
@@ -11,17 +13,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "db/access_layer.h"
+#include "merged_output.h"
 #include "letters/journal.h"
 #include "letters/letter_definition_record.h"
 #include "query/letter_query.h"
 #include "query/progress.h"
 #include "query/progress_console.h"
 #include "query/referral_criteria.h"
+#include "rtfmerge/merge.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
 
@@ -53,12 +58,15 @@ struct Options {
     bool journal = false;
     int32_t patientId = 0;
     bool merge = false;
+    bool pdf = false;
+    std::string templatesFolder;
 };
 
 void PrintUsage(std::FILE *to) {
     std::fprintf(to,
-                 "usage: letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID] [--merge]\n"
-                 "       letters-batch --data DB --category N --name TEXT [--export DIR] [--journal] [--patient ID] [--merge]\n"
+                 "usage: letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID]\n"
+                 "                     [--merge [--templates DIR]] [--pdf]\n"
+                 "       letters-batch --data DB --category N --name TEXT [same options]\n"
                  "       letters-batch --data DB --list\n");
 }
 
@@ -117,6 +125,10 @@ const char *ParseArguments(int argc, char **argv, Options &options) {
             options.journal = true;
         } else if (argument == "--merge") {
             options.merge = true;
+        } else if (argument == "--pdf") {
+            options.merge = options.pdf = true;
+        } else if (argument == "--templates") {
+            if (!takes(options.templatesFolder) || options.templatesFolder.empty()) return "--templates needs a folder";
         } else if (argument == "--list") {
             options.list = true;
         } else {
@@ -130,6 +142,7 @@ const char *ParseArguments(int argc, char **argv, Options &options) {
         return "--category and --name go together";
     if (options.list && (options.journal || options.merge || options.patientId || !options.exportFolder.empty()))
         return "--list takes no other options";
+    if (!options.templatesFolder.empty() && !options.merge) return "--templates goes with --merge or --pdf";
     return nullptr;
 }
 
@@ -234,6 +247,35 @@ bool PrepareQuickLetter(int32_t patientId, LetterCriteria &criteria) {
     return true;
 }
 
+/* The run's data file merged into the definition's template, and its PDF when asked for. The
+ * journal is written only after this succeeded, as the letter screens write it after Word's merge. */
+bool MergeLetters(const Options &options, const LetterDefinition &definition, const std::string &dataFile) {
+    const std::string templatePath = TemplatePath(options.templatesFolder, definition.criteria.templateName.str());
+    const std::time_t now = std::time(nullptr);
+    const rtfmerge::MergeOutcome outcome = rtfmerge::MergeFiles(templatePath, dataFile, MergedFolder(), *std::localtime(&now));
+    if (!outcome.merged) {
+        std::fprintf(stderr, "letters-batch: no letters merged: %s\n", outcome.problem.c_str());
+        return false;
+    }
+    for (const std::string &missing : outcome.summary.missingFields)
+        std::fprintf(stderr, "letters-batch: the data file has no field %s; the letters show the gap\n", missing.c_str());
+    std::printf("merged document: %s\nletters merged: %d\n", outcome.documentPath.c_str(), int(outcome.summary.letters));
+    if (!options.pdf) return true;
+    std::string pdfPath;
+    switch (WritePdf(outcome.documentPath, pdfPath)) {
+    case PdfResult::kWritten:
+        std::printf("pdf: %s\n", pdfPath.c_str());
+        return true;
+    case PdfResult::kNoOffice:
+        std::fprintf(stderr, "letters-batch: no PDF written: LibreOffice (soffice) is not installed; the merged "
+                             "document is there\n");
+        return false;
+    case PdfResult::kFailed: break;
+    }
+    std::fprintf(stderr, "letters-batch: no PDF written: LibreOffice could not convert %s\n", outcome.documentPath.c_str());
+    return false;
+}
+
 int RunDefinition(const Options &options, LetterDefinition &definition) {
     std::vector<MatchJournalEntry> journal(options.journal ? size_t(kMatchJournalCapacity) : 0);
     LetterRunContext context;
@@ -255,10 +297,7 @@ int RunDefinition(const Options &options, LetterDefinition &definition) {
     std::printf("examined: %d\nwritten: %d\n", int(context.examinedCount), int(context.writtenCount));
     if (result != 1) return kRunFailed;
 
-    if (options.merge) {
-        std::fprintf(stderr, "letters-batch: merging is not available yet\n");  // TEMPORARY until the Word merge is in
-        return kWrongUse;
-    }
+    if (options.merge && !MergeLetters(options, definition, context.dataFilePath)) return kRunFailed;
     if (options.journal) {
         const int32_t added = WriteJournalEntries(definition, journal.data(), context.journalCount);
         std::printf("journal entries: %d\n", int(added));
