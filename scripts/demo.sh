@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job on the embedded demo practice: sets up a fresh machine if needed, builds, seeds a
-# demo practice (build-win/demo) and starts Letters.exe on it under Wine.
+# demo practice (build-win/demo), runs its sample Birthday letter without a screen as far as the
+# merged letters and their PDF, and starts Letters.exe on it under Wine.
 # With a display ($DISPLAY set by the caller) the letters menu opens there and the script waits
 # until you close it. Without one it runs on an Xvfb display of its own, saves a screenshot of the
 # menu to build-win/demo/letters-menu.png as soon as the menu is shown, and closes the program.
@@ -25,16 +26,20 @@ demo_practice() {
   "$here/build-native/bin/practice-seed" --patients 2000 --out "$practice" --seed 1
 }
 
-# A letter run without a screen: the demo practice's sample Birthday letter.
+# A letter run without a screen: the demo practice's sample Birthday letter, its merge data file
+# merged into the sample template (the Word stand-in's merge engine) and the letters as a PDF.
 demo_batch_letter() {
-  local batch
+  local batch status=0
   mkdir -p "$demo/export"
-  if batch=$("$here/build-native/bin/letters-batch" --data "$practice" --category 8 --name "Birthday Card" \
-      --export "$demo/export"); then
-    echo "demo: Birthday letter merge data file: $(sed -n 's/^data file: //p' <<<"$batch")"
-  else
-    echo "demo: the Birthday letter run did not succeed" >&2
+  batch=$("$here/build-native/bin/letters-batch" --data "$practice" --category 8 --name "Birthday Card" \
+    --export "$demo/export" --templates "$here/samples/templates" --pdf) || status=$?
+  shown() { sed -n "s/^$1: //p" <<<"$batch"; }
+  if [ -n "$(shown 'data file')" ]; then echo "demo: Birthday letter merge data file: $(shown 'data file')"; fi
+  if [ -n "$(shown 'merged document')" ]; then
+    echo "demo: $(shown 'letters merged') merged Birthday letters: $(shown 'merged document')"
   fi
+  if [ -n "$(shown 'pdf')" ]; then echo "demo: the same letters as a PDF: $(shown 'pdf')"; fi
+  if [ "$status" != 0 ]; then echo "demo: the Birthday letter run did not end well (exit status $status)" >&2; fi
 }
 
 # The program reads its settings from TOLVANE.INI in the folder TOLVANE_CONFIG names.
