@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 
 #if defined(_WIN32)
+#include <direct.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -63,6 +63,23 @@ int CloseFile(int fd) {
 }
 
 void RemoveFile(const std::string &path) { std::remove(path.c_str()); }
+
+// Makes the folder and those above it that are missing. Paths are narrow text as the program
+// hands them over (the ANSI code page on Windows), so each folder is made through the narrow C
+// library rather than a conversion of the whole path.
+void MakeFolders(const std::string &folder) {
+    for (size_t end = folder.find_first_of("/\\", 1); ; end = folder.find_first_of("/\\", end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (!part.empty() && part.back() != ':') {
+#if defined(_WIN32)
+            _mkdir(part.c_str());
+#else
+            mkdir(part.c_str(), 0755);
+#endif
+        }
+        if (end == std::string::npos) break;
+    }
+}
 
 }  // namespace
 
@@ -141,8 +158,7 @@ std::string MergedDocumentName(std::string_view templatePath, const std::tm &whe
 
 std::string WriteNewFile(const std::string &folder, const std::string &name, std::string_view bytes,
                          std::string &problem) {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    if (!folder.empty()) MakeFolders(folder);
     const size_t dot = name.find_last_of('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);

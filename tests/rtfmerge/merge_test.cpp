@@ -190,6 +190,14 @@ TEST(MergeFiles, WritesANewDocumentNamedByTemplateDateAndTimeAndNeverOverwrites)
     EXPECT_EQ(RtfSections(ReadFile(first.documentPath)), (std::vector<std::string>{"Smith\n", "Lee\n"}));
     EXPECT_EQ(first.summary.letters, 2u);
 
+    // A folder named in Windows-1252 (as the program's paths are) and not there yet, two levels deep.
+    const std::string accented = scratch.path() + "/Export\xe9/Merged";
+    const MergeOutcome elsewhere = MergeFiles(scratch.file("birthday.rtf"), scratch.file("bday.out"), accented, when);
+    ASSERT_TRUE(elsewhere.merged) << elsewhere.problem;
+    std::string written;
+    EXPECT_TRUE(ReadWholeFile(elsewhere.documentPath, written)) << elsewhere.documentPath;
+    EXPECT_EQ(RtfSections(written).size(), 2u);
+
     const MergeOutcome missing = MergeFiles(scratch.file("none.rtf"), scratch.file("bday.out"), folder, when);
     EXPECT_FALSE(missing.merged);
     EXPECT_NE(missing.problem.find("none.rtf"), std::string::npos);

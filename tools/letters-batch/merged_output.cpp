@@ -1,7 +1,7 @@
 #include "merged_output.h"
 
 #include <cerrno>
-#include <filesystem>
+#include <cstdio>
 #include <vector>
 
 #include "tlv32.h"
@@ -95,11 +95,17 @@ std::string MergedFolder() {
 }
 
 PdfResult WritePdf(const std::string &documentPath, std::string &pdfPath) {
-    const std::filesystem::path document(documentPath);
-    pdfPath = (document.parent_path() / document.stem()).string() + ".pdf";
-    const std::string outdir = document.parent_path().string();
+    // Split as text: the path is in the ANSI code page on Windows, which a path object would not
+    // take as it is.
+    const size_t slash = documentPath.find_last_of("/\\");
+    const std::string outdir = slash == std::string::npos ? "." : documentPath.substr(0, slash);
+    const size_t dot = documentPath.find_last_of('.');
+    pdfPath = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? documentPath
+                                                                                         : documentPath.substr(0, dot)) +
+              ".pdf";
     const int status = RunProgram({"soffice", "--headless", "--convert-to", "pdf", "--outdir", outdir, documentPath});
     if (status < 0 && errno == ENOENT) return PdfResult::kNoOffice;
-    std::error_code ignored;
-    return status == 0 && std::filesystem::exists(pdfPath, ignored) ? PdfResult::kWritten : PdfResult::kFailed;
+    std::FILE *pdf = status == 0 ? std::fopen(pdfPath.c_str(), "rb") : nullptr;
+    if (pdf) std::fclose(pdf);
+    return pdf ? PdfResult::kWritten : PdfResult::kFailed;
 }
