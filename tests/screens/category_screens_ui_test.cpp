@@ -1,6 +1,7 @@
 // The letter category screens, driven in Letters.exe as a person would: opened from the letters
 // menu, their lists and date ranges, Delete with its confirmation and right, View List through
-// Notepad, and Create/Merge with its option dialog and the merge dialog for an existing data file.
+// Notepad, Create/Merge with its option dialog and the merge dialog for an existing data file, and
+// the letters merged by the Word stand-in and journaled.
 // Each test is one running copy of the program on a practice of its own, in a folder whose name
 // has blanks.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "letters/letter_definition_record.h"
 #include "test_support/practice_fixture.h"
 #include "test_support/scratch_folder.h"
+#include "tlv32.h"
 #include "tlvdb32.h"
 #include "uiauto.h"
 
@@ -50,6 +52,7 @@ constexpr wchar_t kDataFileNameEmptyText[] = L"enter the name of the merge data 
 constexpr wchar_t kTemplateNameEmptyText[] = L"enter the name of the Word template";
 constexpr wchar_t kTemplateMissingText[] = L"Word template was not found";
 constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
+constexpr wchar_t kMergeFailedText[] = L"could not be merged in Microsoft Word";
 
 std::string Narrow(const std::wstring &text) {
     int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -145,6 +148,28 @@ protected:
         TDB_EndSession(session);
         ASSERT_TRUE(WriteTextFile(root_ + L"\\TOLVANE.INI", "[GENERAL]\r\nDocPath=" + Narrow(templates_) +
                                                                 "\\\r\n[NETWORK]\r\nUser=clerk\r\n"));
+    }
+
+    // The Word stand-in that a merge started is ended with the test, so that the next test's
+    // Letters starts its own over its own export folder.
+    void TearDown() override {
+        for (HWND word : FindTopLevelWindows({L"WinwordStandIn", nullptr, 0, false})) {
+            Post(word, WM_CLOSE);
+            WaitForWindowGone(word);
+        }
+    }
+
+    // The merged documents in the export folder's "Merged" folder, by path.
+    std::vector<std::wstring> MergedDocuments() const {
+        std::vector<std::wstring> documents;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((export_ + L"\\Merged\\*.rtf").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return documents;
+        do {
+            documents.push_back(export_ + L"\\Merged\\" + found.cFileName);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return documents;
     }
 
     std::string ExportFile(const std::wstring &name) const {
@@ -445,6 +470,98 @@ TEST_F(CategoryScreens, EmptyCategoryAndRefusedRightsDoNothing) {
     EXPECT_EQ(ListBoxSelection(screen, kLetters), 1);
     EXPECT_TRUE(LetterStored(1));
     EXPECT_TRUE(LetterStored(2));
+    ASSERT_TRUE(PressAndWaitGone(screen, kClose));
+    ASSERT_TRUE(ClickButton(menu, kMenuExit));
+    EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
+}
+
+// The whole way a letter goes: letters menu, "&Birthday...", the letter, "&Create/Merge", "Create
+// Data File and Merge Letters" with "Add to Journal"; the Word stand-in merges; the merged document
+// holds exactly the June patients, and the journal one entry for each with every field set.
+TEST_F(CategoryScreens, BirthdayLettersAreMergedAndJournaled) {
+    ASSERT_TRUE(WriteTextFile(templates_ + L"\\birthday.rtf",
+                              "{\\rtf1\\ansi Dear {\\field{\\*\\fldinst MERGEFIELD FName}{\\fldrslt x}} "
+                              "{\\field{\\*\\fldinst MERGEFIELD LName}{\\fldrslt x}},\\par Happy birthday!\\par}"));
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ClickButton(menu, kMenuBirthday));
+    HWND screen = WaitForDialog(letters, L"Birthday Letters");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ClickLine(screen, 1));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(screen, kBirthdayRange) == L"6/1-6/30 (<->)"; }, 5000));
+
+    HWND options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(IsChecked(options, kCreateAndMerge));
+    EXPECT_TRUE(IsChecked(options, kAddToJournal));
+    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
+
+    // The merged document, in the export folder's "Merged" folder, named after the template.
+    ASSERT_TRUE(WaitUntil([&] { return MergedDocuments().size() == 1; }, 30000)) << "no merged document";
+    ASSERT_TRUE(WaitForRunEnd(letters, screen, [&] { return StoredJournal().size() == 2; }));
+    const std::wstring merged = MergedDocuments()[0];
+    EXPECT_EQ(merged.rfind(export_ + L"\\Merged\\birthday ", 0), 0u) << Narrow(merged);
+    std::ifstream file(std::filesystem::path(merged), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    // The document's text without its RTF groups: one letter a section.
+    std::string document = bytes.str();
+    document.erase(std::remove_if(document.begin(), document.end(), [](char c) { return c == '{' || c == '}'; }),
+                   document.end());
+    EXPECT_NE(document.find("Dear Amy Adams,"), std::string::npos) << document;
+    EXPECT_NE(document.find("Dear Ben Baker,"), std::string::npos) << document;
+    EXPECT_EQ(document.find("Clark"), std::string::npos) << document;
+    size_t letterCount = 0;
+    for (size_t at = document.find("Happy birthday!"); at != std::string::npos;
+         at = document.find("Happy birthday!", at + 1))
+        ++letterCount;
+    EXPECT_EQ(letterCount, 2u);
+
+    const std::vector<JournalEntryRecord> journal = StoredJournal();
+    ASSERT_EQ(journal.size(), 2u);
+    const int32_t patients[] = {1001, 1002};  // the run's order: by name
+    for (size_t i = 0; i < journal.size(); ++i) {
+        SCOPED_TRACE(i);
+        JournalEntryRecord expected{};
+        expected.entryId.set(journal[i].entryId.get());
+        expected.entryDate.set(journal[i].entryDate.get());
+        expected.timeOfDay.set(journal[0].timeOfDay.get() + int32_t(i));
+        expected.patientId.set(patients[i]);
+        std::memcpy(expected.providerId.bytes, "DRS", 3);
+        expected.entryType.set("Letter");
+        expected.entryFlag = 1;
+        EXPECT_EQ(std::memcmp(&journal[i], &expected, sizeof expected), 0);  // every other byte 0
+        EXPECT_NE(journal[i].entryId.get(), 0);
+    }
+    // Today of the practice's host (TOLVANE_TODAY), and a time of day in whole seconds.
+    EXPECT_EQ(journal[0].entryDate.get(), TLV_DateIn(2026, 5, 15));
+    EXPECT_EQ(journal[0].timeOfDay.get() % 1000, 0);
+    EXPECT_LT(journal[0].timeOfDay.get(), 24 * 3600 * 1000);
+
+    // Merging the data file again without a run: a second document, no further journal entry.
+    options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(ClickButtonAndWait(options, kMergeExisting) == PressResult::Finished);
+    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
+    HWND merge = WaitForDialog(letters, L"Merge Letters (Birthday Card)");
+    ASSERT_NE(merge, nullptr);
+    ASSERT_TRUE(PressAndWaitGone(merge, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return MergedDocuments().size() == 2; }, 30000)) << "not merged again";
+    ASSERT_TRUE(WaitForRunEnd(letters, screen, [] { return true; }));
+    EXPECT_EQ(StoredJournal().size(), 2u);
+
+    // A merge that fails (the template has gone) journals nothing.
+    ASSERT_TRUE(DeleteFileW((templates_ + L"\\birthday.rtf").c_str()));
+    options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, L"File not found.", 30000, nullptr, letters.Id()));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kMergeFailedText, 30000, nullptr, letters.Id()));
+    ASSERT_TRUE(WaitForRunEnd(letters, screen, [] { return true; }));
+    EXPECT_EQ(StoredJournal().size(), 2u);
+    EXPECT_EQ(MergedDocuments().size(), 2u);
+
     ASSERT_TRUE(PressAndWaitGone(screen, kClose));
     ASSERT_TRUE(ClickButton(menu, kMenuExit));
     EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
