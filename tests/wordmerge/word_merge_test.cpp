@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "rtf_text.h"
 #include "test_support/environment.h"
 #include "test_support/message_capture.h"
 #include "test_support/scratch_folder.h"
@@ -311,6 +312,38 @@ TEST_F(WordMergeTest, OpenTemplateOpensItOnTheSystemTopicOnly) {
     EXPECT_EQ(Readable(server.Stop()), (std::vector<std::string>{"1 System: initiate winword",
                                                                  "1 System: execute [FileOpen(\"<T>\")]",
                                                                  "1 System: terminate"}));
+}
+
+// The project's Word stand-in as Word, started by the merge: the letters come out merged.
+TEST_F(WordMergeTest, TheWordStandInMergesTheLetters) {
+    testsupport::WriteFileBytes(docs_ + "birthday.rtf",
+                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear {\\field{\\*\\fldinst MERGEFIELD FName}"
+                                "{\\fldrslt x}},\\par}");
+    testsupport::WriteFileBytes(export_ + "bday.out", "FName\r\n\"Anna\"\r\n\"Jos\xe9\"\r\n");
+    definition_.criteria.templateName.set("birthday.rtf");
+    RegisterWord(ProgramFolder() + "..\\winword.exe");
+    EXPECT_EQ(Merge(0), 1);
+
+    // The stand-in stays, as Word does; closing its window ends it.
+    HWND standIn = FindWindowW(L"WinwordStandIn", nullptr);
+    ASSERT_NE(standIn, nullptr);
+    DWORD process = 0;
+    GetWindowThreadProcessId(standIn, &process);
+    HANDLE running = OpenProcess(SYNCHRONIZE, FALSE, process);
+    PostMessageW(standIn, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(running, 20000), WAIT_OBJECT_0);
+    CloseHandle(running);
+
+    std::vector<std::string> merged;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(export_ + "Merged\\*.rtf").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no merged document";
+    do {
+        merged.push_back(testsupport::ReadFileBytes(export_ + "Merged\\" + Utf8(found.cFileName)));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(RtfSections(merged[0]), (std::vector<std::string>{"Dear Anna,\n", "Dear Jos\xe9,\n"}));
 }
 
 // The conversation's own rules, one transaction at a time against the scripted server.
