@@ -9,6 +9,7 @@
 #include <new>
 
 #include "db/messages.h"
+#include "db/records.h"
 
 namespace {
 
@@ -493,8 +494,6 @@ int16_t DBL_ResetSet() {
 
 namespace {
 
-constexpr int16_t kNoteFileNumber = 44;
-constexpr int16_t kNoteSetIndex = 45;
 constexpr int32_t kNoteFixedPart = 36;
 constexpr int16_t kNoteKeyLength = 9;
 constexpr int16_t kOutOfMemoryResult = 1;   /* the keyed read's answer when its key buffer fails */
@@ -614,7 +613,7 @@ int16_t ReadByKeyOpened(TLV_WINDOW window, int16_t lockFlag, const FileDescripto
 }
 
 void ShowWriteError(DbOperation operation, const FileDescriptor &descriptor) {
-    if (descriptor.dataFile == kNoteFileNumber && LastError() == TDB_ERR_DUPLICATE) {
+    if (descriptor.dataFile == kNoteFile && LastError() == TDB_ERR_DUPLICATE) {
         TLV_MessageBox(DbActiveWindow(), 6, kMsgNoteFileDuplicate, LastError(), layer.status.fileNumber,
                        TLV_MB_OK);
         return;
@@ -670,7 +669,7 @@ int16_t DeleteByKey(TLV_WINDOW window, const FileDescriptor &descriptor, int16_t
  * 42 when the user gave up on a held record). */
 int16_t FindNoteStart(const FileDescriptor &descriptor, const uint8_t *key, uint8_t *fixedPart) {
     for (;;) {
-        if (DBL_FirstInSet(kNoteSetIndex, key, fixedPart, kNoteKeyLength) == 0) return 0;
+        if (DBL_FirstInSet(kNoteIndex, key, fixedPart, kNoteKeyLength) == 0) return 0;
         const int16_t error = LastError();
         switch (Classify(error)) {
         case FindFailure::NotFound: return TDB_ERR_NOT_FOUND;

@@ -4,10 +4,10 @@
 
 #include "db/access_layer.h"
 #include "db/messages.h"
+#include "db/records.h"
 
 namespace {
 
-constexpr int16_t kTypeIndex = 98;
 constexpr int16_t kTypeKeyLength = 6;
 
 /* Byte layout of a continuing-care type record. */
@@ -60,7 +60,7 @@ int16_t ReadType(TLV_WINDOW window, int32_t patientId, int16_t typeNumber,
                  uint8_t (&record)[kContinuingCareTypeLength]) {
     uint8_t key[kTypeKeyLength];
     MakeKey(patientId, typeNumber, key);
-    return DB_ReadByKey(window, kContinuingCareTypeDescriptor, kTypeIndex, key, kTypeKeyLength, record);
+    return DB_ReadByKey(window, kContinuingCareTypeDescriptor, kCareTypeIndex, key, kTypeKeyLength, record);
 }
 
 /* Opens the type file the first time, and again after the session it was opened in has ended. */

@@ -50,6 +50,41 @@ enum PracticeFile : int16_t {
     kInsurancePlanFile = 268
 };
 
+/* Index numbers of the practice database: each orders one data file (the file it belongs to and
+ * its key, as the access layer's group lookup and docs/records.md list them). */
+enum PracticeIndex : int16_t {
+    kProcedureNumberIndex = 2,          /* file 1: procedure number */
+    kProviderIndex = 7,                 /* file 6: kind, provider identifier */
+    kAppointmentDateIndex = 10,         /* file 9: date, start time, appointment identifier */
+    kAppointmentIdIndex = 13,           /* file 9: appointment identifier */
+    kAppointmentsOfPatientIndex = 14,   /* file 9: patient identifier, then date and time */
+    kPatientIdIndex = 19,               /* file 18: patient identifier */
+    kPatientNameIndex = 20,             /* file 18: last name, first name, middle initial */
+    kFamilyIndex = 21,                  /* file 18: guarantor identifier, then patient identifier */
+    kEmployerIdIndex = 39,              /* file 38: byte 0, employer identifier */
+    kNoteIndex = 45,                    /* file 44: kind, owner identifier, second identifier */
+    kPracticeDefinitionIndex = 48,      /* file 47: definition type, definition number */
+    kAddressIdIndex = 50,               /* file 49: address identifier */
+    kCoverageIdIndex = 53,              /* file 52: coverage identifier */
+    kLedgerIndex = 56,                  /* file 55: owner identifier, kind, then date */
+    kPaymentPlanIndex = 72,             /* file 71: patient identifier */
+    kAccountIdIndex = 76,               /* file 75: account identifier */
+    kLetterIdIndex = 78,                /* file 77: letter identifier */
+    kLetterCategoryIndex = 80,          /* file 77: category, then letter identifier */
+    kCareTypeIndex = 98,                /* file 97: patient identifier (0 = the practice's), type */
+    kCareRecordIndex = 101,             /* file 100: patient identifier, type number */
+    kFeeScheduleIndex = 107,            /* file 107: 0, then fee schedule number */
+    kPaymentAgreementIndex = 126,       /* file 126: byte 1, account identifier */
+    kPrescriptionsOfPatientIndex = 135, /* file 133: patient identifier, then date given */
+    kDrugNameIndex = 140,               /* file 139: drug name, then prescription identifier */
+    kJournalIdIndex = 150,              /* file 149: entry identifier */
+    kSourceIdIndex = 208,               /* file 207: source identifier */
+    kSourcesByKindIndex = 209,          /* file 207: kind, then last, first name, initial */
+    kLinksBySourceIndex = 213,          /* file 211: source identifier, patient identifier */
+    kLinksByPatientIndex = 214,         /* file 211: patient identifier, direction, then date */
+    kPlanIdIndex = 269                  /* file 268: plan identifier */
+};
+
 /* ---- Patient (file 18) ------------------------------------------------------------------------ */
 
 #define PATIENT_RECORD_FIELDS(FIELD, RANGE, LIST, GROUP, GAP)                                          \

@@ -168,6 +168,76 @@ struct LetterCriteria {
 };
 RECORD_LAYOUT(LetterCriteria, LETTER_CRITERIA_FIELDS, 1156);
 
+/* ---- Values of the criteria block's flag bytes --------------------------------------------------- */
+
+/* A range's flags byte (consentFlags, firstVisitFlags, lastVisitFlags, recallFlags,
+ * lastReferralFlags, lastPaymentFlags, balanceFlags, paymentPlanBalanceFlags, nameRangeFlags,
+ * employerFlags, cityFlags, zipFlags, statementDateFlags, appointmentDateFlags and the low bits of
+ * procedureFlags): which bounds are given, both inclusive. */
+enum : uint8_t { kRangeFromGiven = 1, kRangeToGiven = 2 };
+
+/* statusFlags, genderFlags, positionFlags: bit (code - 1) selects the patient record's code; all
+ * bits set selects every code. */
+enum : uint8_t { kStatusPatient = 1, kStatusNonPatient = 2, kStatusInactive = 4, kAllStatuses = 7 };
+enum : uint8_t { kGenderMale = 1, kGenderFemale = 2, kAllGenders = 3 };
+enum : uint8_t { kPositionSingle = 1, kPositionMarried = 2, kPositionChild = 4, kPositionOther = 8, kAllPositions = 15 };
+
+/* agingFlags: any condition whose bit is set holds. */
+enum : uint8_t {
+    kAgingCurrent = 1,
+    kAging60 = 2,
+    kAging90 = 4,
+    kAgingOver90 = 8,
+    kAgingZeroBalance = 0x20,
+    kAgingNegativeBalance = 0x40
+};
+
+/* privacyMode. */
+enum : uint8_t { kPrivacyNotApplied = 1, kPrivacyPatients = 2, kPrivacyReferringPatients = 8 };
+
+/* procedureFlags: the date bounds as a range's flags, then the code bounds. */
+enum : uint8_t { kProcedureCodeFromGiven = 4, kProcedureCodeToGiven = 8 };
+/* procedureStatus. */
+enum : uint8_t { kProcedurePlanned = 1, kProcedureCompleted = 2, kProcedureExisting = 4, kProcedureCondition = 8 };
+
+/* appointmentSearchKind. */
+enum : uint8_t {
+    kSearchProspective = 1,
+    kSearchWithAppointment = 2,
+    kSearchWithoutAppointment = 4,
+    kSearchUnscheduled = 8
+};
+/* appointmentDateMeaning. */
+enum : uint8_t { kMeaningNone = 0, kMeaningAppointmentDate = 1, kMeaningLastMissed = 2 };
+/* appointmentProviderChoice. */
+enum : uint8_t { kAllAppointmentProviders = 0, kChosenAppointmentProviders = 1 };
+/* missedAppointmentFlags and missedPaymentFlags. */
+enum : uint16_t { kMissed0OrMore = 1, kMissed1OrMore = 2, kMissed2OrMore = 4, kMissed3OrMore = 8, kNoneMissed = 16 };
+
+/* ccInclude. */
+enum : uint8_t { kCareAll = 0, kCareWithAppointment = 1, kCareWithoutAppointment = 2 };
+
+/* referredByFlags and referredToFlags, low four bits: the name and date bounds given. */
+enum : uint8_t { kRefNameFrom = 1, kRefNameTo = 2, kRefDateFrom = 4, kRefDateTo = 8 };
+/* referredByFlags, high four bits: the search kind. */
+enum : uint8_t { kNoReferredBySearch = 0, kReferredByPatient = 1, kReferredByOther = 2 };
+inline uint8_t ReferredBySearchKind(const LetterCriteria &criteria) { return uint8_t(criteria.referredByFlags >> 4); }
+
+/* dentalInsFlags and medicalInsFlags: low four bits the name (and, dental only, remaining
+ * benefits) bounds given; high four bits the search kind (kInsurancePrimary... shifted by 4). */
+enum : uint8_t { kInsNameFrom = 1, kInsNameTo = 2, kInsBenefitsFrom = 4, kInsBenefitsTo = 8 };
+enum : uint8_t { kInsurancePrimary = 1, kInsuranceSecondary = 2, kInsuranceNone = 4 };
+enum : uint8_t { kInsPrimary = kInsurancePrimary << 4, kInsSecondary = kInsuranceSecondary << 4, kInsNone = kInsuranceNone << 4 };
+
+/* feeScheduleSources (0: any). */
+enum : uint16_t { kProviderSchedule = 1, kPlanSchedule = 2, kPatientSchedule = 4 };
+
+/* agreementIntervals (0: none chosen). */
+enum : uint16_t { kMonthlyChosen = 1, kSemiMonthlyChosen = 2, kBiWeeklyChosen = 4, kWeeklyChosen = 8 };
+
+/* agreementBalanceRange and remainingPaymentsRange: 0 is no bound, this stands for a bound of 0. */
+constexpr uint16_t kExplicitZeroBound = 0xFFFF;
+
 constexpr int32_t kCriteriaOffset = 174;
 
 #define LETTER_DEFINITION_FIELDS(FIELD, RANGE, LIST, GROUP, GAP)                                       \

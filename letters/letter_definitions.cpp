@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "db/access_layer.h"
+#include "db/records.h"
 #include "letters/working_copy.h"
 #include "util/formats.h"
 

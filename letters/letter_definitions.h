@@ -21,8 +21,6 @@
 
 /* Index 78: one definition by its 4-byte letterId. Index 80: category first; the definitions of
  * one category are the set on its two leading key bytes. */
-constexpr int16_t kLetterIdIndex = 78;
-constexpr int16_t kLetterCategoryIndex = 80;
 
 /* Host messages of the listing, both with the error and the file number as inserts. */
 constexpr int16_t kMsgLetterSetNotStarted = 3027;

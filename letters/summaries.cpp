@@ -15,7 +15,6 @@ constexpr char kOpenBound[] = "<ALL>";  /* prescription and agreement summaries 
 constexpr size_t kLineLimit = 40;       /* alert and note summaries: a name reaching this ends the text */
 constexpr char kLineCut[] = " +";
 constexpr int kAlertBits = 64;
-constexpr int16_t kPracticeDefinitionIndex = 48;  /* definition type, then number */
 
 std::string DateText(int32_t date) {
     char text[32] = {};
@@ -221,17 +220,17 @@ std::string ShowAppointmentSummary(const DateRange &dates, uint8_t searchKind, u
     flags = DateFlags(dates);
     if (flags == 0) return kBlankSummary;
     std::string text;
-    if (dateMeaning & 1)
+    if (dateMeaning & kMeaningAppointmentDate)
         text = "(Appt) ";
-    else if (dateMeaning & 2)
+    else if (dateMeaning & kMeaningLastMissed)
         text = "(Miss) ";
     text += DatePair(dates.from.get(), dates.to.get()) + " ";
-    if (searchKind != 0 && (dateMeaning & 1)) {
-        if (searchKind & 1) text += "P";
-        if (searchKind & 2) text += "E";
-        if (searchKind & 4) text += "EN";
-        if (searchKind & 8) text += "EU";
-    } else if (dateMeaning & 2) {
+    if (searchKind != 0 && (dateMeaning & kMeaningAppointmentDate)) {
+        if (searchKind & kSearchProspective) text += "P";
+        if (searchKind & kSearchWithAppointment) text += "E";
+        if (searchKind & kSearchWithoutAppointment) text += "EN";
+        if (searchKind & kSearchUnscheduled) text += "EU";
+    } else if (dateMeaning & kMeaningLastMissed) {
         static const char *const kMissed[] = {"0", "1", "2", "3", "No"};
         for (int bit = 0; bit < 5; ++bit) {
             if (missedAppointmentFlags & (1u << bit)) text += kMissed[bit];

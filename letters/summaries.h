@@ -47,9 +47,6 @@ std::string ShowNameRangeSummary(const Range<FixedText<N>> &range, uint8_t &flag
  * bounds to birthdays, so neither does its summary. */
 std::string ShowBirthdaySummary(const LeInt16 (&birthdayRange)[6], uint8_t birthdayRelative, uint8_t &flags);
 
-/* Search kinds of the referred-by filter (high four bits of referredByFlags). */
-enum : uint8_t { kReferredByPatient = 1, kReferredByOther = 2 };
-
 /* Names, "(P)" or "(O)" when a name is given, then the dates, with no blanks between. Flags 1, 2
  * names, 4, 8 dates, plus kind x 16. Blank whenever kind is 0. */
 std::string ShowReferredBySummary(const Range<FixedText<38>> &names, const DateRange &dates, uint8_t kind,
@@ -58,9 +55,6 @@ std::string ShowReferredBySummary(const Range<FixedText<38>> &names, const DateR
 /* Names (cut to 10 characters when a date is given, else 20), a blank when a date is given, then
  * the dates. Flags 1, 2 names, 4, 8 dates. */
 std::string ShowReferredToSummary(const Range<FixedText<32>> &names, const DateRange &dates, uint8_t &flags);
-
-/* Insurance search kinds (high four bits of dentalInsFlags and medicalInsFlags). */
-enum : uint8_t { kInsurancePrimary = 1, kInsuranceSecondary = 2, kInsuranceNone = 4 };
 
 /* Plan names (cut to 10 characters when an amount is given, else 20), a blank when an amount is
  * given, the remaining-benefits pair, then "P", "S", "NI" for the kind bits. Flags 1, 2 names, 4,

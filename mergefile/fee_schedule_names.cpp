@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int16_t kFeeScheduleIndex = 107;
 constexpr int16_t kPracticeScheduleKeyBytes = 4;  // the owner identifier 0: the practice's own schedules
 
 struct FeeScheduleTable {

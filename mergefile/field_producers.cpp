@@ -60,14 +60,6 @@ const FieldProducer kProducers[kSelectionBytes] = {
     WithUnnamedColumns<ProduceSecondaryMedicalFields>,           // 24
 };
 
-constexpr int16_t kProviderIndex = 7;
-constexpr int16_t kPracticeDefinitionIndex = 48;
-constexpr int16_t kPatientIdIndex = 19;
-constexpr int16_t kAddressIdIndex = 50;
-constexpr int16_t kAccountIdIndex = 76;
-constexpr int16_t kCoverageIdIndex = 53;
-constexpr int16_t kPlanIdIndex = 269;
-
 // Every file a producer reads (the continuing-care types stay open in their own reader).
 const FileDescriptor *const kProducerFiles[] = {
     &kPatientDescriptor,     &kAddressDescriptor,         &kAccountDescriptor,

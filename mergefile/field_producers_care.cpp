@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int16_t kAppointmentIdIndex = 13;
-constexpr int16_t kAppointmentPatientIndex = 14;
-constexpr int16_t kCarePatientIndex = 101;
 constexpr int16_t kPatientIdKeyBytes = 4;
 constexpr size_t kStatusNameLength = 6;
 constexpr size_t kStatusDescriptionLength = 25;
@@ -37,8 +34,8 @@ bool FindNextAppointment(FieldProducerContext &context) {
     const RecordKey key = IdKey(context.patient->patientId.get());
     AppointmentRecord walked{}, next{};
     bool found = false;
-    for (int16_t result = DBL_FirstInSet(kAppointmentPatientIndex, key.data(), key.size(), walked, kPatientIdKeyBytes);
-         result == 0; result = DBL_NextInSet(kAppointmentPatientIndex, walked)) {
+    for (int16_t result = DBL_FirstInSet(kAppointmentsOfPatientIndex, key.data(), key.size(), walked, kPatientIdKeyBytes);
+         result == 0; result = DBL_NextInSet(kAppointmentsOfPatientIndex, walked)) {
         if (walked.appointmentDate.get() < start) continue;
         if (!found || EarlierAppointment(walked, next)) next = walked;
         found = true;
@@ -71,8 +68,8 @@ std::vector<ContinuingCareRecord> CareRecordsOf(int32_t patientId) {
     if (!DB_OpenFile(kContinuingCareDescriptor)) return records;
     const RecordKey key = IdKey(patientId);
     ContinuingCareRecord record{};
-    for (int16_t result = DBL_FirstInSet(kCarePatientIndex, key.data(), key.size(), record, kPatientIdKeyBytes);
-         result == 0; result = DBL_NextInSet(kCarePatientIndex, record))
+    for (int16_t result = DBL_FirstInSet(kCareRecordIndex, key.data(), key.size(), record, kPatientIdKeyBytes);
+         result == 0; result = DBL_NextInSet(kCareRecordIndex, record))
         records.push_back(record);
     DB_CloseFile(kContinuingCareDescriptor);
     return records;
@@ -199,7 +196,7 @@ const ChosenContinuingCare &ChooseContinuingCare(FieldProducerContext &context) 
     const ContinuingCareRecord &chosen = records[SecondPass(criteria, records, first)];
 
     const RecordKey key = CareTypeKey(patientId, chosen.typeNumber.get());
-    ReadRecordByKey(context.owner, kContinuingCareDescriptor, kCarePatientIndex, key, slots.continuingCare);
+    ReadRecordByKey(context.owner, kContinuingCareDescriptor, kCareRecordIndex, key, slots.continuingCare);
     if (IsAllZero(slots.continuingCare)) return care;
     care.found = true;
     const ContinuingCareRecord &record = slots.continuingCare;

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int16_t kCoverageIdIndex = 53;
-constexpr int16_t kPlanIdIndex = 269;
-
 enum class PlanDetail : uint8_t { Name, GroupName, Address, CityLine, Phone, PhoneExtension, Contact };
 
 struct PlanField {

@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr int16_t kPaymentPlanPatientIndex = 72;
 constexpr int16_t kPatientIdKeyBytes = 4;
-constexpr int16_t kEmployerIdIndex = 39;
 constexpr int kMedicalAlertCount = 64;
 // The alert list stops with " +" before it would reach this length with room for the " +".
 constexpr size_t kMedicalAlertListLimit = 79;
@@ -90,7 +88,7 @@ const PaymentPlanRecord *CandidatePaymentPlan(FieldProducerContext &context) {
     slots.paymentPlan = PaymentPlanRecord{};
     if (!DB_OpenFile(kPaymentPlanDescriptor)) return nullptr;
     const RecordKey key = IdKey(patientId);
-    const bool found = DBL_FirstInSet(kPaymentPlanPatientIndex, key.data(), key.size(), slots.paymentPlan,
+    const bool found = DBL_FirstInSet(kPaymentPlanIndex, key.data(), key.size(), slots.paymentPlan,
                                       kPatientIdKeyBytes) == 0;
     DB_CloseFile(kPaymentPlanDescriptor);
     if (!found) {

@@ -18,7 +18,7 @@ namespace {
 enum class RunMode { Patients, ProspectiveAppointments, ReferralSources };
 
 RunMode ChooseMode(const LetterCriteria &criteria) {
-    if (criteria.appointmentSearchKind == 1 && criteria.appointmentDateMeaning != 2)
+    if (criteria.appointmentSearchKind == kSearchProspective && criteria.appointmentDateMeaning != kMeaningLastMissed)
         return RunMode::ProspectiveAppointments;
     if (criteria.multipleReferralsPerLetter != 0) return RunMode::ReferralSources;
     return RunMode::Patients;

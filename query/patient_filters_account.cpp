@@ -8,29 +8,12 @@
 
 namespace {
 
-using filters::kLowerBound;
-using filters::kUpperBound;
 using filters::LayerFile;
 using filters::PassesLowerText;
 using filters::PassesUpperText;
 using filters::WithinBounds;
 
-constexpr int16_t kProviderIndex = 7;
-constexpr int16_t kCoverageIndex = 53;
-constexpr int16_t kAccountIndex = 76;
-constexpr int16_t kPlanIndex = 269;
-constexpr uint16_t kExplicitZero = 0xFFFF;  // in agreement bounds, where 0 means no bound
-
 /* ---- Account ---- */
-
-enum : uint8_t {
-    kAgingCurrent = 1,
-    kAging60 = 2,
-    kAging90 = 4,
-    kAgingOver90 = 8,
-    kAgingZeroBalance = 32,
-    kAgingNegativeBalance = 64
-};
 
 int64_t AccountBalance(const AccountRecord &account) {
     return int64_t(account.currentBalance.get()) + account.balance31To60Days.get() + account.balance61To90Days.get() +
@@ -58,21 +41,11 @@ bool PassesAging(uint8_t flags, const AccountRecord &account) {
 
 /* ---- Insurance ---- */
 
-enum : uint8_t {
-    kInsNameFrom = 1,
-    kInsNameTo = 2,
-    kInsBenefitsFrom = 4,
-    kInsBenefitsTo = 8,
-    kInsPrimary = 16,
-    kInsSecondary = 32,
-    kInsNone = 64
-};
-
 /* The name of a plan by its identifier; empty when there is none. */
 std::string PlanName(TLV_WINDOW owner, int32_t planId) {
     InsurancePlanRecord plan{};
     const RecordKey key = IdKey(planId);
-    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIndex, key, plan) != 0) return std::string();
+    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIdIndex, key, plan) != 0) return std::string();
     return plan.planName.str();
 }
 
@@ -120,12 +93,12 @@ private:
         rank.flags.coverage = 0;
         rank.flags.plan = 0;
         const RecordKey coverageKey = IdKey(rank.coverageId);
-        if (DB_ReadByKey(owner_, kInsuranceCoverageDescriptor, kCoverageIndex, coverageKey.data(), coverageKey.length,
+        if (DB_ReadByKey(owner_, kInsuranceCoverageDescriptor, kCoverageIdIndex, coverageKey.data(), coverageKey.length,
                          rank.coverageSlot) != 0)
             return false;
         rank.flags.coverage = 1;
         const RecordKey planKey = IdKey(rank.coverageSlot.planId.get());
-        if (DB_ReadByKey(owner_, kInsurancePlanDescriptor, kPlanIndex, planKey.data(), planKey.length, rank.planSlot) != 0)
+        if (DB_ReadByKey(owner_, kInsurancePlanDescriptor, kPlanIdIndex, planKey.data(), planKey.length, rank.planSlot) != 0)
             return false;
         rank.flags.plan = 1;
         if ((flags_ & (kInsNameFrom | kInsNameTo)) &&
@@ -146,18 +119,16 @@ private:
 
 /* ---- Fee schedule ---- */
 
-enum : uint16_t { kProviderSchedule = 1, kPlanSchedule = 2, kPatientSchedule = 4 };
-
 /* The fee schedule of the plan of the patient's primary dental coverage, 0 when none. */
 int32_t PlanFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
     const int32_t coverageId = patient.primaryDentalCoverageId.get();
     if (coverageId == 0) return 0;
     InsuranceCoverageRecord coverage{};
     const RecordKey coverageKey = IdKey(coverageId);
-    if (filters::ReadForRun(owner, kInsuranceCoverageDescriptor, kCoverageIndex, coverageKey, coverage) != 0) return 0;
+    if (filters::ReadForRun(owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, coverageKey, coverage) != 0) return 0;
     InsurancePlanRecord plan{};
     const RecordKey planKey = IdKey(coverage.planId.get());
-    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIndex, planKey, plan) != 0) return 0;
+    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIdIndex, planKey, plan) != 0) return 0;
     return plan.feeScheduleNumber.get() > 0 ? plan.feeScheduleNumber.get() : 0;
 }
 
@@ -181,8 +152,8 @@ bool ScheduleChosen(const LetterCriteria &c, int32_t schedule) {
 /* A balance bound: 0 none, 0xFFFF zero. */
 bool PassesBalanceBounds(const Range<LeInt32> &range, int32_t balance) {
     const int32_t lower = range.from.get(), upper = range.to.get();
-    if (lower == kExplicitZero ? balance < 0 : (lower != 0 && balance < lower)) return false;
-    if (upper == kExplicitZero ? balance > 0 : (upper != 0 && balance > upper)) return false;
+    if (lower == kExplicitZeroBound ? balance < 0 : (lower != 0 && balance < lower)) return false;
+    if (upper == kExplicitZeroBound ? balance > 0 : (upper != 0 && balance > upper)) return false;
     return true;
 }
 
@@ -191,8 +162,8 @@ bool PassesBalanceBounds(const Range<LeInt32> &range, int32_t balance) {
 bool PassesRemainingBounds(const Range<LeUInt16> &range, int32_t remaining) {
     const uint32_t count = uint32_t(remaining);
     const uint16_t lower = range.from.get(), upper = range.to.get();
-    if (lower != kExplicitZero && lower != 0 && count < lower) return false;
-    if (upper == kExplicitZero ? count != 0 : (upper != 0 && count > upper)) return false;
+    if (lower != kExplicitZeroBound && lower != 0 && count < lower) return false;
+    if (upper == kExplicitZeroBound ? count != 0 : (upper != 0 && count > upper)) return false;
     return true;
 }
 
@@ -248,11 +219,11 @@ int16_t PassesAddressRange(TLV_WINDOW, const LetterCriteria &criteria, const Add
     const std::string_view lowerText = zip ? criteria.zipRange.from.view() : criteria.cityRange.from.view();
     const std::string_view upperText = zip ? criteria.zipRange.to.view() : criteria.cityRange.to.view();
     const std::string_view value = zip ? address.zip.view() : address.city.view();
-    if (flags & kLowerBound) {
+    if (flags & kRangeFromGiven) {
         if (std::memcmp(lower, "<ALL>", 6) == 0) return 1;
         if (!PassesLowerText(lowerText, value)) return 0;
     }
-    if (flags & kUpperBound) {
+    if (flags & kRangeToGiven) {
         if (!zip && std::memcmp(upper, "<ALL>", 6) == 0) return 1;
         if (!PassesUpperText(upperText, value)) return 0;
     }
@@ -261,8 +232,8 @@ int16_t PassesAddressRange(TLV_WINDOW, const LetterCriteria &criteria, const Add
 
 int16_t PassesEmployerRange(TLV_WINDOW, const LetterCriteria &criteria, const EmployerRecord &employer) {
     const std::string_view name = employer.employerName.view();
-    if ((criteria.employerFlags & kLowerBound) && !PassesLowerText(criteria.employerRange.from.view(), name)) return 0;
-    if ((criteria.employerFlags & kUpperBound) && !PassesUpperText(criteria.employerRange.to.view(), name)) return 0;
+    if ((criteria.employerFlags & kRangeFromGiven) && !PassesLowerText(criteria.employerRange.from.view(), name)) return 0;
+    if ((criteria.employerFlags & kRangeToGiven) && !PassesUpperText(criteria.employerRange.to.view(), name)) return 0;
     return 1;
 }
 
@@ -274,11 +245,11 @@ int16_t PassesPlanNameRange(TLV_WINDOW owner, const LetterCriteria &criteria, ui
     const Range<LeInt32> &ids = dental ? criteria.dentalPlanIdRange : criteria.medicalPlanIdRange;
     if (ids.from.get() == ids.to.get()) return plan.planId.get() == ids.from.get() ? 1 : 0;
     const std::string_view name = plan.planName.view();
-    if (flags & kLowerBound) {
+    if (flags & kRangeFromGiven) {
         const std::string lower = dental ? criteria.dentalPlanRange.from.str() : PlanName(owner, ids.from.get());
         if (filters::CompareOver(lower, name, name.size()) > 0) return 0;
     }
-    if (flags & kUpperBound) {
+    if (flags & kRangeToGiven) {
         const std::string upper = dental ? criteria.dentalPlanRange.to.str() : PlanName(owner, ids.to.get());
         if (filters::CompareOver(upper, name, name.size()) < 0) return 0;
     }
@@ -319,7 +290,7 @@ int16_t PassesStatementDate(TLV_WINDOW owner, const LetterCriteria &criteria, in
     AccountRecord account{};
     const RecordKey key = IdKey(accountId);
     const int32_t date =
-        filters::ReadForRun(owner, kAccountDescriptor, kAccountIndex, key, account) == 0 ? account.lastStatementDate.get() : 0;
+        filters::ReadForRun(owner, kAccountDescriptor, kAccountIdIndex, key, account) == 0 ? account.lastStatementDate.get() : 0;
     const int32_t lower = criteria.statementDateRange.from.get(), upper = criteria.statementDateRange.to.get();
     if (lower != 0 && date < lower) return 0;
     if (upper != 0 && date > upper) return 0;

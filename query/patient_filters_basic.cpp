@@ -11,7 +11,7 @@
 namespace filters {
 
 bool WithinDateRange(int32_t date, const Range<LeInt32> &range, uint8_t flags, uint8_t relativeFlags) {
-    if ((flags & (kLowerBound | kUpperBound)) == 0) return true;
+    if ((flags & (kRangeFromGiven | kRangeToGiven)) == 0) return true;
     const ResolvedDateRange bounds = ResolveRelativeDates(range.from.get(), range.to.get(), relativeFlags);
     return WithinBounds(date, bounds.from, bounds.to, flags);
 }
@@ -33,9 +33,7 @@ namespace {
 
 using filters::WithinDateRange;
 
-constexpr int16_t kLedgerIndex = 56;
 constexpr int16_t kLedgerSetBytes = 5;
-constexpr int16_t kLinksBySourceIndex = 213;
 constexpr int16_t kLinkSetBytes = 8;
 constexpr uint8_t kPrivacyAppliesToPatients = 2;
 constexpr uint8_t kArchivedStatus = 4;
@@ -61,15 +59,15 @@ bool PassesProviders(const LetterCriteria &c, const PatientRecord &patient) {
 /* Archived patients never get a letter, whatever the status selection says. */
 bool PassesStatus(const LetterCriteria &c, const PatientRecord &patient) {
     if (patient.status == kArchivedStatus) return false;
-    return c.statusFlags == 0 || c.statusFlags == 7 || CodeSelected(c.statusFlags, patient.status);
+    return c.statusFlags == 0 || c.statusFlags == kAllStatuses || CodeSelected(c.statusFlags, patient.status);
 }
 
 bool PassesGender(const LetterCriteria &c, const PatientRecord &patient) {
-    return c.genderFlags == 0 || c.genderFlags == 3 || CodeSelected(c.genderFlags, patient.gender);
+    return c.genderFlags == 0 || c.genderFlags == kAllGenders || CodeSelected(c.genderFlags, patient.gender);
 }
 
 bool PassesPosition(const LetterCriteria &c, const PatientRecord &patient) {
-    return c.positionFlags == 0 || c.positionFlags == 15 || CodeSelected(c.positionFlags, patient.familyPosition);
+    return c.positionFlags == 0 || c.positionFlags == kAllPositions || CodeSelected(c.positionFlags, patient.familyPosition);
 }
 
 struct PartialDate {

@@ -10,18 +10,11 @@
 
 namespace {
 
-using filters::kLowerBound;
-using filters::kUpperBound;
 using filters::LayerFile;
 using filters::PassesLowerText;
 using filters::PassesUpperText;
 using filters::WithinBounds;
 
-constexpr int16_t kProcedureNumberIndex = 2;
-constexpr int16_t kAppointmentIdIndex = 13;
-constexpr int16_t kAppointmentsOfPatientIndex = 14;
-constexpr int16_t kLedgerIndex = 56;
-constexpr int16_t kPrescriptionsOfPatientIndex = 135;
 constexpr int32_t kCountryCanada = 2;
 
 /* ---- Procedures ---- */
@@ -37,8 +30,6 @@ constexpr ProcedureStatus kProcedureStatuses[] = {
     {4, {kLedgerExistingWork, kLedgerExistingWork2}},
     {8, {kLedgerCondition, 0}},
 };
-
-enum : uint8_t { kProcedureCodeFrom = 4, kProcedureCodeTo = 8 };
 
 /* The code the Canadian lab-fee rule puts in place of a procedure's own: "99111", "99333" and
  * "99555" for kinds 1, 3 and 5; any other kind keeps the code it is given. */
@@ -71,7 +62,7 @@ private:
         const uint8_t flags = c_.procedureFlags;
         if (!WithinBounds(entry.entryDate.get(), c_.procedureDateRange.from.get(), c_.procedureDateRange.to.get(), flags))
             return false;
-        if ((flags & (kProcedureCodeFrom | kProcedureCodeTo)) == 0) return true;
+        if ((flags & (kProcedureCodeFromGiven | kProcedureCodeToGiven)) == 0) return true;
         if (!CodeOf(entry.procedureNumber.get())) return false;
         std::string_view code = cache_.procedureCode.view();
         if (CodeWithinRange(code)) return true;
@@ -100,8 +91,8 @@ private:
 
     bool CodeWithinRange(std::string_view code) const {
         const uint8_t flags = c_.procedureFlags;
-        if ((flags & kProcedureCodeFrom) && !PassesLowerText(c_.procedureCodeRange.from.view(), code)) return false;
-        if ((flags & kProcedureCodeTo) && !PassesUpperText(c_.procedureCodeRange.to.view(), code)) return false;
+        if ((flags & kProcedureCodeFromGiven) && !PassesLowerText(c_.procedureCodeRange.from.view(), code)) return false;
+        if ((flags & kProcedureCodeToGiven) && !PassesUpperText(c_.procedureCodeRange.to.view(), code)) return false;
         return true;
     }
 
@@ -118,9 +109,6 @@ private:
 };
 
 /* ---- Appointments ---- */
-
-enum : uint8_t { kSearchProspective = 1, kSearchWithAppointment = 2, kSearchWithoutAppointment = 4, kSearchUnscheduled = 8 };
-enum : uint8_t { kMeaningAppointmentDate = 1, kMeaningLastMissed = 2 };
 
 /* The first set bit of missedAppointmentFlags decides; none passes. */
 bool PassesMissedCount(uint16_t flags, int16_t missed) {
@@ -151,7 +139,7 @@ bool PassesFoundAppointment(const LetterCriteria &c, const PatientRecord &patien
     if (!(kind == kSearchProspective && !lastMissed) &&
         !PassesMissedCount(c.missedAppointmentFlags.get(), patient.missedAppointmentCount.get()))
         return false;
-    if (c.appointmentProviderChoice == 1) return !lastMissed && SeenByChosenProvider(c, appointment);
+    if (c.appointmentProviderChoice == kChosenAppointmentProviders) return !lastMissed && SeenByChosenProvider(c, appointment);
     return true;
 }
 
@@ -164,8 +152,6 @@ bool WithinPositiveBounds(int32_t date, const Range<LeInt32> &range) {
     if (upper > 0 && date > upper) return false;
     return true;
 }
-
-enum : uint8_t { kCareAll = 0, kCareWithAppointment = 1, kCareWithoutAppointment = 2 };
 
 /* When more than one type is chosen (or all of them), a record counts only with a due date. The
  * due-date bounds have already been applied, so this is the due date being set; a range with only

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int16_t kSourceIdIndex = 208;
-
 struct CodeEntry {
     bool found;
     ProcedureCodeRecord record;

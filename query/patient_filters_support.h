@@ -14,18 +14,17 @@
 #include "db/access_layer.h"
 #include "db/records.h"
 #include "db/records_layout.h"
+#include "letters/letter_definition_record.h"
 #include "letters/relative_dates.h"
 
 namespace filters {
 
-/* Bits of a range's flags byte. */
-enum : uint8_t { kLowerBound = 1, kUpperBound = 2 };
-
-/* A value within the bounds the flags apply (both inclusive); no bit passes everything. */
+/* A value within the bounds a range's flags byte gives (kRangeFromGiven, kRangeToGiven; both
+ * inclusive); no bit passes everything. */
 template <typename T>
 bool WithinBounds(T value, T lower, T upper, uint8_t flags) {
-    if ((flags & kLowerBound) && value < lower) return false;
-    if ((flags & kUpperBound) && value > upper) return false;
+    if ((flags & kRangeFromGiven) && value < lower) return false;
+    if ((flags & kRangeToGiven) && value > upper) return false;
     return true;
 }
 

@@ -16,15 +16,6 @@
 
 namespace {
 
-constexpr int16_t kPatientIdIndex = 19;
-constexpr int16_t kPatientNameIndex = 20;
-constexpr int16_t kAddressIdIndex = 50;
-constexpr int16_t kAccountIdIndex = 76;
-constexpr int16_t kEmployerIdIndex = 39;
-constexpr int16_t kPaymentPlanIndex = 72;
-constexpr int16_t kCareRecordIndex = 101;
-constexpr int16_t kAppointmentIdIndex = 13;
-
 /* The name key of index 20: last name (21 bytes), first name (16), middle initial (2). */
 constexpr size_t kNameKeyLength = 39;
 constexpr size_t kKeyFirstNameOffset = 21;
@@ -39,17 +30,16 @@ constexpr int kRefToTitleField = 133;    // "RefTo_Title"
 constexpr int kRefByEmailField = 134;    // "RefBy_EMail"
 constexpr int kRefToEmailField = 135;    // "RefTo_EMail"
 /* Privacy modes that honour a referring patient's request (ReferringPatientAllowsMail). */
-constexpr uint8_t kPrivacyModesForReferrers = 2 | 8;
+constexpr uint8_t kPrivacyModesForReferrers = kPrivacyPatients | kPrivacyReferringPatients;
 
-enum class NameRangeFlags : uint8_t { From = 1, To = 2, Both = 3 };
+/* nameRangeFlags holds one bound or both; any other value gives neither. */
+constexpr uint8_t kBothNamesGiven = kRangeFromGiven | kRangeToGiven;
 
 bool HasNameFrom(const LetterCriteria &criteria) {
-    return criteria.nameRangeFlags == uint8_t(NameRangeFlags::From) ||
-           criteria.nameRangeFlags == uint8_t(NameRangeFlags::Both);
+    return criteria.nameRangeFlags == kRangeFromGiven || criteria.nameRangeFlags == kBothNamesGiven;
 }
 bool HasNameTo(const LetterCriteria &criteria) {
-    return criteria.nameRangeFlags == uint8_t(NameRangeFlags::To) ||
-           criteria.nameRangeFlags == uint8_t(NameRangeFlags::Both);
+    return criteria.nameRangeFlags == kRangeToGiven || criteria.nameRangeFlags == kBothNamesGiven;
 }
 
 /* The patient's note, released when the candidate is done. */
@@ -266,7 +256,7 @@ bool PassesFilters(QueryRun &run, NoteBlock &note) {
     if ((c.procedureFlags != 0 || c.procedureStatus != 0) &&
         !PassesProcedureFilter(owner, c, patient, run.procedureCode))
         return false;
-    if ((c.appointmentDateMeaning == 1 || c.appointmentDateMeaning == 2) &&
+    if ((c.appointmentDateMeaning == kMeaningAppointmentDate || c.appointmentDateMeaning == kMeaningLastMissed) &&
         !PassesAppointmentFilter(owner, c, patient, run.loaded, run.appointment))
         return false;
     if ((c.billingTypeCount != 0 || c.agingFlags != 0 || c.balanceFlags != 0 || c.lastPaymentFlags != 0) &&

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int16_t kAppointmentOrderIndex = 10;
-enum : uint8_t { kAppointmentDateFrom = 1, kAppointmentDateTo = 2 };
-
 /* The appointment file of the walk, opened without messages of its own. */
 class AppointmentFile {
 public:
@@ -28,8 +25,8 @@ bool PassesDateTest(const LetterCriteria &criteria, const AppointmentRecord &app
     const uint8_t flags = criteria.appointmentDateFlags;
     if (flags == 0) return false;
     const int32_t date = appointment.appointmentDate.get();
-    if ((flags & kAppointmentDateFrom) && date < criteria.appointmentDateRange.from.get()) return false;
-    if ((flags & kAppointmentDateTo) && date > criteria.appointmentDateRange.to.get()) return false;
+    if ((flags & kRangeFromGiven) && date < criteria.appointmentDateRange.from.get()) return false;
+    if ((flags & kRangeToGiven) && date > criteria.appointmentDateRange.to.get()) return false;
     return true;
 }
 
@@ -43,7 +40,7 @@ void ExamineAppointment(QueryRun &run) {
     const LetterCriteria &criteria = run.criteria;
     const AppointmentRecord &appointment = run.appointment;
     if (appointment.patientId.get() != 0) return;  // an existing patient's appointment
-    if (criteria.appointmentProviderChoice != 1) {
+    if (criteria.appointmentProviderChoice != kChosenAppointmentProviders) {
         if (PassesDateTest(criteria, appointment)) WriteAppointmentLine(run);
         return;
     }
@@ -61,11 +58,11 @@ bool ProspectiveAppointmentWalk(QueryRun &run) {
     AppointmentFile file;
     if (!file.IsOpen()) return false;
     run.appointment = AppointmentRecord{};
-    int16_t result = DBL_FirstRec(kAppointmentOrderIndex, run.appointment);
+    int16_t result = DBL_FirstRec(kAppointmentDateIndex, run.appointment);
     if (result != 0 && result != TDB_ERR_NOT_FOUND)
         ShowRunMessage(run, kMsgAppointmentsUnreadable, result, DBL_GetLastStatus().fileNumber);
     // An abort ends the walk like the end of the file.
-    for (; result == 0 && !ProgressAborted(); result = DBL_NextRec(kAppointmentOrderIndex, run.appointment)) {
+    for (; result == 0 && !ProgressAborted(); result = DBL_NextRec(kAppointmentDateIndex, run.appointment)) {
         ++run.examined;
         ShowRunCounts(run);
         ExamineAppointment(run);

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int16_t kSourceIdIndex = 208;
-constexpr int16_t kLinksBySourceIndex = 213;
-constexpr int16_t kLinksByPatientIndex = 214;
-constexpr int16_t kPatientIdIndex = 19;
-
 /* Room for the packed source name of the patient walk ("at most 99 characters") and of the
  * referral-source walk (63). */
 constexpr int16_t kSourceNameSize = 100;

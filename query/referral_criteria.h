@@ -61,13 +61,6 @@ private:
     ReferralFiles files_;
 };
 
-/* The search kind of the referred-by criteria: the high half of referredByFlags. */
-enum : uint8_t { kNoReferredBySearch = 0, kReferredByPatient = 1, kReferredByOther = 2 };
-inline uint8_t ReferredBySearchKind(const LetterCriteria &criteria) { return uint8_t(criteria.referredByFlags >> 4); }
-
-/* Bits of the low half of referredByFlags and referredToFlags. */
-enum : uint8_t { kRefNameFrom = 1, kRefNameTo = 2, kRefDateFrom = 4, kRefDateTo = 8 };
-
 /* Calls visit(link, source) for each link of the patient in the direction (kReferredBy,
  * kReferredTo) whose source can be read, oldest first in index order or newest first, until
  * visit answers false. false when the referral files cannot be opened. */

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr int16_t kSourcesByKindIndex = 209;
-constexpr int16_t kLinksBySourceIndex = 213;
-constexpr int16_t kProviderIndex = 7;
-
 constexpr int kPracticeNameField = 221;    // "Practice_Name"
 
 /* A set of the walk's own session, ended on every way out. */

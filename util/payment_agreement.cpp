@@ -244,7 +244,7 @@ private:
 
 int16_t FindAgreement(TDB_HANDLE file, int32_t accountId, PaymentAgreementRecord &record) {
     const RecordKey key = KindIdKey(1, accountId);
-    return TDB_FindRecEx(file, kPaymentAgreementFile, key.data(), key.size(), &record, sizeof record) != 0;
+    return TDB_FindRecEx(file, kPaymentAgreementIndex, key.data(), key.size(), &record, sizeof record) != 0;
 }
 
 }  // namespace
@@ -280,7 +280,7 @@ int32_t AgreementLedgerTotals(int32_t ownerId, int32_t &lastPaymentDate, Agreeme
     int64_t payments = 0, type4 = 0, type8 = 0, lastAmount = 0;
     const RecordKey key = LedgerKey(ownerId, kLedgerAgreementEntry);
     LedgerRecord entry{};
-    const TDB_HANDLE set = TDB_StartSetEx(ledger.handle(), 56, 0, key.data(), key.size(), &entry, sizeof entry,
+    const TDB_HANDLE set = TDB_StartSetEx(ledger.handle(), kLedgerIndex, 0, key.data(), key.size(), &entry, sizeof entry,
                                           kLedgerKeyBytes);
     for (bool more = set != 0; more; more = TDB_NextRecInSetEx(set, &entry, sizeof entry) != 0) {
         const int32_t date = entry.entryDate.get();

@@ -38,7 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int16_t kNameIndex = 20;
 constexpr double kGoalSeconds100k = 1.0;
 constexpr double kGoalWalkRatio = 3.0;
 constexpr double kGoalGrowth = 12.0;
@@ -80,8 +79,8 @@ double BareWalkSeconds(int32_t &records) {
         PatientRecord patient{};
         const auto start = Clock::now();
         records = 0;
-        for (int16_t found = file ? TDB_FirstRecEx(file, kNameIndex, &patient, sizeof patient) : 0; found;
-             found = TDB_NextRecEx(file, kNameIndex, &patient, sizeof patient))
+        for (int16_t found = file ? TDB_FirstRecEx(file, kPatientNameIndex, &patient, sizeof patient) : 0; found;
+             found = TDB_NextRecEx(file, kPatientNameIndex, &patient, sizeof patient))
             ++records;
         best = std::min(best, SecondsSince(start));
         if (file) TDB_CloseFile(file);
@@ -106,7 +105,7 @@ void InProcessSeconds(const fs::path &database, const fs::path &exported, int32_
     nobodyAnswers.answer = [](const testsupport::CapturedMessage &) -> int16_t { return TLV_ANSWER_CANCEL; };
     run = 0;
     if (DBL_StartSession() == 0 &&
-        DB_ReadByKeyOpened(nullptr, 0, kLetterDefinitionDescriptor, 78, key.data(), key.length, letter, nullptr) == 0) {
+        DB_ReadByKeyOpened(nullptr, 0, kLetterDefinitionDescriptor, kLetterIdIndex, key.data(), key.length, letter, nullptr) == 0) {
         LetterRunContext context;
         start = Clock::now();
         RunLetterQuery(nullptr, nullptr, letter, context);

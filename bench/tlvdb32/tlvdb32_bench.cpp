@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "db/records.h"
 #include "test_support/scratch_folder.h"
 #include "tlvdb32.h"
 
@@ -25,9 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int16_t kPatientFile = 18;
-constexpr int16_t kByIdentifier = 19;
-constexpr int16_t kByName = 20;
 constexpr size_t kPatientLength = 558;
 
 const char *const kLastNames[] = {
@@ -114,8 +112,8 @@ WalkResult Walk(TDB_HANDLE session, bool comeBack) {
     std::vector<unsigned char> record(kPatientLength);
     long records = 0;
     const Clock::time_point start = Clock::now();
-    for (int16_t ok = TDB_FirstRec(file, kByName, record.data()); ok;
-         ok = TDB_NextRec(file, kByName, record.data())) {
+    for (int16_t ok = TDB_FirstRec(file, kPatientNameIndex, record.data()); ok;
+         ok = TDB_NextRec(file, kPatientNameIndex, record.data())) {
         ++records;
         if (comeBack) TDB_SETCURI(file, kPatientFile, TDB_GetFilePos(file), record.data(), 0);
     }
@@ -146,14 +144,14 @@ void ReportFinds(int count) {
     std::vector<unsigned char> record(kPatientLength);
     // One find of every patient first, so that the session's page cache holds the index and the
     // records, as it does once a station has worked for a while.
-    for (int32_t id = 1; id <= count; ++id) TDB_FindRec(file, kByIdentifier, &id, record.data());
+    for (int32_t id = 1; id <= count; ++id) TDB_FindRec(file, kPatientIdIndex, &id, record.data());
     std::mt19937 random(7);
     std::vector<double> micros;
     const int finds = 20000;
     for (int i = 0; i < finds; ++i) {
         const int32_t id = 1 + int32_t(random() % uint32_t(count));
         const Clock::time_point start = Clock::now();
-        const int16_t ok = TDB_FindRec(file, kByIdentifier, &id, record.data());
+        const int16_t ok = TDB_FindRec(file, kPatientIdIndex, &id, record.data());
         micros.push_back(Seconds(Clock::now() - start) * 1e6);
         if (!ok || GetInt32(record, 2) != id) std::fprintf(stderr, "bench: find %d failed\n", id);
     }

@@ -17,10 +17,6 @@ static_assert(sizeof(ReferralSourceRecord) == REFDIR_SOURCE_RECORD_LENGTH, "sour
 
 namespace {
 
-constexpr int16_t kSourceIdIndex = 208;
-constexpr int16_t kPatientIdIndex = 19;
-constexpr int16_t kAddressIdIndex = 50;
-
 /* A session of the library's own and the files it opened; everything is closed on every way out. */
 class OwnSession {
 public:

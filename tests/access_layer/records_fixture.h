@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "db/records.h"
+
 namespace access_test {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int16_t kPatientIdIndex = 19;
-constexpr int16_t kPatientNameIndex = 20;
-constexpr int16_t kFamilyIndex = 21;
 constexpr int32_t kPatientLength = 558;
 constexpr int32_t kCareTypeLength = 92;
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int16_t kJournalIdIndex = 150;
-constexpr int16_t kNoteIndex = 45;
 constexpr int32_t kTenOClock = 10 * 3600 * 1000;
 
 int32_t TenOClock() { return kTenOClock; }

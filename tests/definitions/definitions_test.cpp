@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/access_layer.h"
+#include "db/records.h"
 #include "letters/letter_definitions.h"
 #include "letters/working_copy.h"
 #include "test_support/practice_session.h"
@@ -30,13 +31,11 @@ constexpr char kFixture[] = R"({"letterDefinition": [
   {"letterId": 17, "category": 12, "headerLetterName": "We miss you", "criteria.templateName": "miss.dot"}
 ]})";
 
-constexpr int16_t kLetterFile = 77;
-
 // A second session of this process: its record locks hold against the shared session as another
 // station's would.
 class OtherStation {
 public:
-    OtherStation() : session_(TDB_StartSession(1)), file_(session_ ? TDB_OpenFile(session_, kLetterFile) : 0) {}
+    OtherStation() : session_(TDB_StartSession(1)), file_(session_ ? TDB_OpenFile(session_, kLetterDefinitionFile) : 0) {}
     ~OtherStation() {
         if (session_) TDB_LKISAM(session_, TDB_LOCK_FREE);
         if (file_) TDB_CloseFile(file_);

@@ -34,8 +34,6 @@ namespace {
 constexpr const char kSeedDay[] = "2025-06-02";
 constexpr int32_t kSeedPatients = 200;
 constexpr uint64_t kSeedNumber = 7;
-constexpr int16_t kLetterIdIndex = 78;
-constexpr int16_t kPatientIdIndex = 19;
 
 bool UpdatingGoldenFiles() {
     const char *update = std::getenv("LETTERS_UPDATE_GOLDEN");

@@ -79,7 +79,7 @@ TEST_F(ReadsTest, TheCandidateIsTheCurrentPatientAgainAfterReadingAnother) {
     ASSERT_TRUE(DB_OpenFile(kPatientDescriptor));
     PatientRecord current{};
     const RecordKey key = IdKey(1002);
-    ASSERT_EQ(DBL_FindRec(19, key.data(), key.size(), current), 0);
+    ASSERT_EQ(DBL_FindRec(kPatientIdIndex, key.data(), key.size(), current), 0);
     const int32_t position = DBL_GetFilePos(kPatientFile);
     EXPECT_EQ(candidate.Line(), Fields({"Smith", "Anna", "40 Oak Ave", ""}));
     EXPECT_EQ(DBL_GetFilePos(kPatientFile), position);

@@ -39,9 +39,6 @@ constexpr int kCreateAndMerge = 925, kCreateOnly = 926, kMergeExisting = 927, kA
 // DLG_QRY_PRINT.
 constexpr int kMergeDataFile = 861, kMergeTemplate = 862, kMergeViewDataFile = 917;
 
-constexpr int16_t kLetterFile = 77;
-constexpr int16_t kLetterIdIndex = 78;
-constexpr int16_t kJournalIdIndex = 150;
 constexpr int16_t kUserRightsFile = 900;
 
 const std::wstring kLettersProgram = ProgramFolderFile(L"Letters.exe");
@@ -194,7 +191,7 @@ protected:
 
     static bool LetterStored(int32_t letterId) {
         TDB_HANDLE session = TDB_StartSession(1);
-        TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterFile) : 0;
+        TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterDefinitionFile) : 0;
         LetterDefinition record{};
         const bool found = file && TDB_FindRecEx(file, kLetterIdIndex, &letterId, 4, &record, sizeof record) != 0;
         if (file) TDB_CloseFile(file);

@@ -180,69 +180,69 @@ TEST_F(SeededPractice, EveryIdentifierARecordNamesIsFound) {
     };
     const auto providerKey = [](const RawText<4> &id, char pad) { return ProviderKey(kProviderKindProvider, id.str(), pad); };
 
-    db.each<PatientRecord>(kPatientFile, 19, [&](const PatientRecord &p) {
+    db.each<PatientRecord>(kPatientFile, kPatientIdIndex, [&](const PatientRecord &p) {
         const std::string who = "patient " + std::to_string(p.patientId.get());
-        need(db.found(kAddressFile, 50, IdKey(p.addressId.get())), who + ": address");
-        need(db.found(kAccountFile, 76, IdKey(p.accountId.get())), who + ": account");
-        need(db.found(kPatientFile, 19, IdKey(p.guarantorId.get())), who + ": guarantor");
-        need(db.found(kProviderFile, 7, providerKey(p.firstProviderId, ' ')), who + ": first provider");
+        need(db.found(kAddressFile, kAddressIdIndex, IdKey(p.addressId.get())), who + ": address");
+        need(db.found(kAccountFile, kAccountIdIndex, IdKey(p.accountId.get())), who + ": account");
+        need(db.found(kPatientFile, kPatientIdIndex, IdKey(p.guarantorId.get())), who + ": guarantor");
+        need(db.found(kProviderFile, kProviderIndex, providerKey(p.firstProviderId, ' ')), who + ": first provider");
         // The second provider is looked up padded with zero bytes: its identifiers have 4 characters.
         if (!p.secondProviderId.empty())
-            need(db.found(kProviderFile, 7, providerKey(p.secondProviderId, '\0')), who + ": second provider");
-        if (p.employerId.get()) need(db.found(kEmployerFile, 39, KindIdKey(0, p.employerId.get())), who + ": employer");
+            need(db.found(kProviderFile, kProviderIndex, providerKey(p.secondProviderId, '\0')), who + ": second provider");
+        if (p.employerId.get()) need(db.found(kEmployerFile, kEmployerIdIndex, KindIdKey(0, p.employerId.get())), who + ": employer");
         for (int32_t coverage : {p.primaryDentalCoverageId.get(), p.secondaryDentalCoverageId.get(),
                                  p.primaryMedicalCoverageId.get(), p.secondaryMedicalCoverageId.get()}) {
             InsuranceCoverageRecord record{};
             if (!coverage) continue;
-            const bool found = db.atOrAfter(kCoverageFile, 53, IdKey(coverage), record) && record.coverageId.get() == coverage;
+            const bool found = db.atOrAfter(kCoverageFile, kCoverageIdIndex, IdKey(coverage), record) && record.coverageId.get() == coverage;
             need(found, who + ": coverage");
-            if (found) need(db.found(kInsurancePlanFile, 269, IdKey(record.planId.get())), who + ": plan");
+            if (found) need(db.found(kInsurancePlanFile, kPlanIdIndex, IdKey(record.planId.get())), who + ": plan");
         }
         if (p.feeScheduleNumber.get())
-            need(db.found(kFeeScheduleFile, 107, FeeScheduleKey(p.feeScheduleNumber.get())), who + ": fee schedule");
+            need(db.found(kFeeScheduleFile, kFeeScheduleIndex, FeeScheduleKey(p.feeScheduleNumber.get())), who + ": fee schedule");
         if (p.lastReferralSourceId.get())
-            need(db.found(kReferralSourceFile, 208, IdKey(p.lastReferralSourceId.get())), who + ": referral source");
+            need(db.found(kReferralSourceFile, kSourceIdIndex, IdKey(p.lastReferralSourceId.get())), who + ": referral source");
     });
-    db.each<AppointmentRecord>(kAppointmentFile, 13, [&](const AppointmentRecord &a) {
+    db.each<AppointmentRecord>(kAppointmentFile, kAppointmentIdIndex, [&](const AppointmentRecord &a) {
         const std::string what = "appointment " + std::to_string(a.appointmentId.get());
-        if (a.patientId.get()) need(db.found(kPatientFile, 19, IdKey(a.patientId.get())), what + ": patient");
-        else need(db.found(kAddressFile, 50, IdKey(a.addressId.get())), what + ": prospective patient's address");
-        need(db.found(kProviderFile, 7, ProviderKey(kProviderKindProvider, a.providerId.str())), what + ": provider");
+        if (a.patientId.get()) need(db.found(kPatientFile, kPatientIdIndex, IdKey(a.patientId.get())), what + ": patient");
+        else need(db.found(kAddressFile, kAddressIdIndex, IdKey(a.addressId.get())), what + ": prospective patient's address");
+        need(db.found(kProviderFile, kProviderIndex, ProviderKey(kProviderKindProvider, a.providerId.str())), what + ": provider");
     });
-    db.each<ContinuingCareRecord>(kCareRecordFile, 101, [&](const ContinuingCareRecord &c) {
+    db.each<ContinuingCareRecord>(kCareRecordFile, kCareRecordIndex, [&](const ContinuingCareRecord &c) {
         const std::string what = "continuing care of " + std::to_string(c.patientId.get());
-        need(db.found(kPatientFile, 19, IdKey(c.patientId.get())), what + ": patient");
-        need(db.found(kCareTypeFile, 98, CareTypeKey(0, c.typeNumber.get())), what + ": the practice's type");
-        if (c.appointmentId.get()) need(db.found(kAppointmentFile, 13, IdKey(c.appointmentId.get())), what + ": appointment");
+        need(db.found(kPatientFile, kPatientIdIndex, IdKey(c.patientId.get())), what + ": patient");
+        need(db.found(kCareTypeFile, kCareTypeIndex, CareTypeKey(0, c.typeNumber.get())), what + ": the practice's type");
+        if (c.appointmentId.get()) need(db.found(kAppointmentFile, kAppointmentIdIndex, IdKey(c.appointmentId.get())), what + ": appointment");
         if (c.statusNumber)
-            need(db.found(kPracticeDefinitionFile, 48, PracticeDefinitionKey(kCareStatusDefinition, c.statusNumber)),
+            need(db.found(kPracticeDefinitionFile, kPracticeDefinitionIndex, PracticeDefinitionKey(kCareStatusDefinition, c.statusNumber)),
                  what + ": status");
     });
-    db.each<ReferralLinkRecord>(kReferralLinkFile, 213, [&](const ReferralLinkRecord &l) {
-        need(db.found(kReferralSourceFile, 208, IdKey(l.sourceId.get())), "referral link: source");
-        need(db.found(kPatientFile, 19, IdKey(l.patientId.get())), "referral link: patient");
+    db.each<ReferralLinkRecord>(kReferralLinkFile, kLinksBySourceIndex, [&](const ReferralLinkRecord &l) {
+        need(db.found(kReferralSourceFile, kSourceIdIndex, IdKey(l.sourceId.get())), "referral link: source");
+        need(db.found(kPatientFile, kPatientIdIndex, IdKey(l.patientId.get())), "referral link: patient");
     });
-    db.each<ReferralSourceRecord>(kReferralSourceFile, 208, [&](const ReferralSourceRecord &s) {
+    db.each<ReferralSourceRecord>(kReferralSourceFile, kSourceIdIndex, [&](const ReferralSourceRecord &s) {
         const int32_t id = s.patientOrAddressId.get();
-        if (s.kind == kReferralSourcePatient) need(db.found(kPatientFile, 19, IdKey(id)), "referral source: patient");
-        else if (id) need(db.found(kAddressFile, 50, IdKey(id)), "referral source: address");
+        if (s.kind == kReferralSourcePatient) need(db.found(kPatientFile, kPatientIdIndex, IdKey(id)), "referral source: patient");
+        else if (id) need(db.found(kAddressFile, kAddressIdIndex, IdKey(id)), "referral source: address");
     });
-    db.each<PaymentAgreementRecord>(kPaymentAgreementFile, 126, [&](const PaymentAgreementRecord &a) {
-        need(db.found(kAccountFile, 76, IdKey(a.accountId.get())), "payment agreement: account");
+    db.each<PaymentAgreementRecord>(kPaymentAgreementFile, kPaymentAgreementIndex, [&](const PaymentAgreementRecord &a) {
+        need(db.found(kAccountFile, kAccountIdIndex, IdKey(a.accountId.get())), "payment agreement: account");
         LedgerRecord entry{};
-        need(db.atOrAfter(kLedgerFile, 56, LedgerKey(a.ownerId.get(), kLedgerAgreementEntry), entry) &&
+        need(db.atOrAfter(kLedgerFile, kLedgerIndex, LedgerKey(a.ownerId.get(), kLedgerAgreementEntry), entry) &&
                  entry.ownerId.get() == a.ownerId.get() && entry.kind == kLedgerAgreementEntry,
              "payment agreement: ledger entries");
     });
-    db.each<LedgerRecord>(kLedgerFile, 56, [&](const LedgerRecord &e) {
+    db.each<LedgerRecord>(kLedgerFile, kLedgerIndex, [&](const LedgerRecord &e) {
         if (e.kind != kLedgerAgreementEntry)
-            need(db.found(kProcedureCodeFile, 2, IdKey(e.procedureNumber.get())), "procedure entry: procedure code");
+            need(db.found(kProcedureCodeFile, kProcedureNumberIndex, IdKey(e.procedureNumber.get())), "procedure entry: procedure code");
     });
     std::set<int32_t> drugs;
-    db.each<PrescriptionRecord>(kPrescriptionFile, 140, [&](const PrescriptionRecord &r) { drugs.insert(r.prescriptionId.get()); });
-    db.each<PrescriptionGivenRecord>(kPrescriptionGivenFile, 135, [&](const PrescriptionGivenRecord &g) {
+    db.each<PrescriptionRecord>(kPrescriptionFile, kDrugNameIndex, [&](const PrescriptionRecord &r) { drugs.insert(r.prescriptionId.get()); });
+    db.each<PrescriptionGivenRecord>(kPrescriptionGivenFile, kPrescriptionsOfPatientIndex, [&](const PrescriptionGivenRecord &g) {
         need(drugs.count(g.prescriptionId.get()) == 1, "prescription given: prescription");
-        need(db.found(kPatientFile, 19, IdKey(g.patientId.get())), "prescription given: patient");
+        need(db.found(kPatientFile, kPatientIdIndex, IdKey(g.patientId.get())), "prescription given: patient");
     });
     for (const std::string &what : missing) ADD_FAILURE() << what << " not found";
 }
@@ -251,7 +251,7 @@ TEST_F(SeededPractice, HoldsWhatEveryKindOfLetterLooksFor) {
     Practice db;
     const int32_t today = TLV_DateIn(seed::kDefaultTodayYear, seed::kDefaultTodayMonth, seed::kDefaultTodayDay);
     std::set<std::string> seen;
-    db.each<PatientRecord>(kPatientFile, 19, [&](const PatientRecord &p) {
+    db.each<PatientRecord>(kPatientFile, kPatientIdIndex, [&](const PatientRecord &p) {
         seen.insert("status " + std::to_string(p.status));
         seen.insert("position " + std::to_string(p.familyPosition));
         int16_t y = 0, m = 0, d = 0;
@@ -267,27 +267,27 @@ TEST_F(SeededPractice, HoldsWhatEveryKindOfLetterLooksFor) {
         if (p.feeScheduleNumber.get()) seen.insert("own fee schedule");
         if (p.referredToIndicator.get()) seen.insert("referred to");
     });
-    db.each<AppointmentRecord>(kAppointmentFile, 13, [&](const AppointmentRecord &a) {
+    db.each<AppointmentRecord>(kAppointmentFile, kAppointmentIdIndex, [&](const AppointmentRecord &a) {
         if (a.patientId.get() == 0) seen.insert("prospective patient");
         if (a.unscheduledFlag && a.appointmentDate.get() == 0) seen.insert("unscheduled");
         if (a.appointmentDate.get() > today) seen.insert("future appointment");
         if (a.appointmentDate.get() && a.appointmentDate.get() < today) seen.insert("past appointment");
     });
-    db.each<AccountRecord>(kAccountFile, 76, [&](const AccountRecord &a) {
+    db.each<AccountRecord>(kAccountFile, kAccountIdIndex, [&](const AccountRecord &a) {
         if (a.balanceOver90Days.get() > 0) seen.insert("over 90 days");
         if (a.balance61To90Days.get() > 0) seen.insert("61 to 90 days");
         if (a.currentBalance.get() < 0) seen.insert("credit balance");
     });
-    db.each<LedgerRecord>(kLedgerFile, 56, [&](const LedgerRecord &e) { seen.insert("ledger kind " + std::to_string(e.kind)); });
-    db.each<NoteFixedPart>(kNoteFile, 45, [&](const NoteFixedPart &n) { seen.insert("note kind " + std::to_string(n.kind)); });
-    db.each<ContinuingCareTypeRecord>(kCareTypeFile, 98, [&](const ContinuingCareTypeRecord &t) {
+    db.each<LedgerRecord>(kLedgerFile, kLedgerIndex, [&](const LedgerRecord &e) { seen.insert("ledger kind " + std::to_string(e.kind)); });
+    db.each<NoteFixedPart>(kNoteFile, kNoteIndex, [&](const NoteFixedPart &n) { seen.insert("note kind " + std::to_string(n.kind)); });
+    db.each<ContinuingCareTypeRecord>(kCareTypeFile, kCareTypeIndex, [&](const ContinuingCareTypeRecord &t) {
         if (t.patientId.get()) seen.insert("patient's own care type");
     });
-    db.each<ReferralSourceRecord>(kReferralSourceFile, 208, [&](const ReferralSourceRecord &s) {
+    db.each<ReferralSourceRecord>(kReferralSourceFile, kSourceIdIndex, [&](const ReferralSourceRecord &s) {
         seen.insert(s.kind == kReferralSourcePatient ? "patient source" : "other source");
         if (s.nonPersonFlag) seen.insert("non-person source");
     });
-    db.each<ReferralLinkRecord>(kReferralLinkFile, 213, [&](const ReferralLinkRecord &l) {
+    db.each<ReferralLinkRecord>(kReferralLinkFile, kLinksBySourceIndex, [&](const ReferralLinkRecord &l) {
         seen.insert(l.direction == kReferredBy ? "link referred by" : "link referred to");
     });
 

@@ -81,7 +81,7 @@ TEST(FixtureLoad, RecordsLandByteForByte) {
     EXPECT_EQ(made.recordsWritten, 15);
 
     PatientRecord patient{};
-    ASSERT_TRUE(ReadByKey(kPatientFile, 19, IdKey(1001), patient));
+    ASSERT_TRUE(ReadByKey(kPatientFile, kPatientIdIndex, IdKey(1001), patient));
     EXPECT_EQ(patient.lastName.str(), "Pe\xF1" "a");
     EXPECT_EQ(patient.birthDate.get(), TLV_DateIn(1980, 4, 2));
     EXPECT_EQ(patient.firstProviderId.str(), "DR");
@@ -90,26 +90,26 @@ TEST(FixtureLoad, RecordsLandByteForByte) {
     EXPECT_EQ(patient.socialSecurityNumber.bytes[0], 0);  // not named: zero
 
     AccountRecord account{};
-    ASSERT_TRUE(ReadByKey(kAccountFile, 76, IdKey(1001), account));
+    ASSERT_TRUE(ReadByKey(kAccountFile, kAccountIdIndex, IdKey(1001), account));
     EXPECT_EQ(account.currentBalance.get(), 1250);
     EXPECT_EQ(account.balanceOver90Days.get(), -305);
 
     // Type marks the fixture does not name: the provider kind, the agreement's key byte, blanks.
     ProviderRecord provider{};
-    ASSERT_TRUE(ReadByKey(kProviderFile, 7, ProviderKey(kProviderKindProvider, "DR"), provider));
+    ASSERT_TRUE(ReadByKey(kProviderFile, kProviderIndex, ProviderKey(kProviderKindProvider, "DR"), provider));
     EXPECT_EQ(std::string(provider.providerId.bytes, 4), "DR  ");
     PracticeRecord practice{};
-    ASSERT_TRUE(ReadByKey(kProviderFile, 7, PracticeKey(), practice));
+    ASSERT_TRUE(ReadByKey(kProviderFile, kProviderIndex, PracticeKey(), practice));
     EXPECT_EQ(practice.practiceName.str(), "Maple Grove Dental");
     PaymentAgreementRecord agreement{};
-    ASSERT_TRUE(ReadByKey(kPaymentAgreementFile, 126, KindIdKey(1, 1001), agreement));
+    ASSERT_TRUE(ReadByKey(kPaymentAgreementFile, kPaymentAgreementIndex, KindIdKey(1, 1001), agreement));
     EXPECT_EQ(agreement.amountFinanced.get(), 120000);
     MedicalAlertDefinitionRecord alert{};
-    ASSERT_TRUE(ReadByKey(kPracticeDefinitionFile, 48, PracticeDefinitionKey(kMedicalAlertDefinition, 1), alert));
+    ASSERT_TRUE(ReadByKey(kPracticeDefinitionFile, kPracticeDefinitionIndex, PracticeDefinitionKey(kMedicalAlertDefinition, 1), alert));
     EXPECT_EQ(alert.name.str(), "Penicillin allergy");
 
     LetterDefinition letter{};
-    ASSERT_TRUE(ReadByKey(kLetterDefinitionFile, 78, IdKey(1), letter));  // the database's first identifier
+    ASSERT_TRUE(ReadByKey(kLetterDefinitionFile, kLetterIdIndex, IdKey(1), letter));  // the database's first identifier
     EXPECT_EQ(letter.category.get(), kCategoryBirthday);
     EXPECT_EQ(letter.criteria.letterName.str(), "Birthday Card");
     EXPECT_EQ(letter.criteria.noteSearch[1].text.str(), "crown");
@@ -206,13 +206,13 @@ TEST(FixtureLoad, IdentifiersTheDatabaseGivesAreKeptWhereNamedAndNeverReused) {
                            "journalEntry": [{"entryId": 2, "patientId": 9}]})");
     ASSERT_TRUE(made.ok) << made.message;
     LetterDefinition letter{};
-    ASSERT_TRUE(ReadByKey(kLetterDefinitionFile, 78, IdKey(4), letter));
+    ASSERT_TRUE(ReadByKey(kLetterDefinitionFile, kLetterIdIndex, IdKey(4), letter));
     EXPECT_EQ(letter.criteria.letterName.str(), "Four");
-    ASSERT_TRUE(ReadByKey(kLetterDefinitionFile, 78, IdKey(1), letter));
+    ASSERT_TRUE(ReadByKey(kLetterDefinitionFile, kLetterIdIndex, IdKey(1), letter));
     EXPECT_EQ(letter.criteria.letterName.str(), "Any");
-    EXPECT_FALSE(ReadByKey(kLetterDefinitionFile, 78, IdKey(2), letter));  // passed over, not kept
+    EXPECT_FALSE(ReadByKey(kLetterDefinitionFile, kLetterIdIndex, IdKey(2), letter));  // passed over, not kept
     JournalEntryRecord entry{};
-    ASSERT_TRUE(ReadByKey(kJournalFile, 150, IdKey(2), entry));
+    ASSERT_TRUE(ReadByKey(kJournalFile, kJournalIdIndex, IdKey(2), entry));
     EXPECT_EQ(entry.patientId.get(), 9);
 
     // The program's next definition gets an identifier after every one the fixture named.
@@ -229,7 +229,7 @@ TEST(FixtureLoad, IdentifiersTheDatabaseGivesAreKeptWhereNamedAndNeverReused) {
     EXPECT_FALSE(LoadFixture(R"({"patient": [{"patientId": 77}], "letterDefinition": [{"letterId": 4}]})", error));
     EXPECT_NE(error.find("letterDefinition[0]"), std::string::npos) << error;
     PatientRecord patient{};
-    EXPECT_FALSE(ReadByKey(kPatientFile, 19, IdKey(77), patient));
+    EXPECT_FALSE(ReadByKey(kPatientFile, kPatientIdIndex, IdKey(77), patient));
 }
 
 }  // namespace

@@ -42,9 +42,6 @@ namespace {
 
 enum ExitStatus { kRunSucceeded = 0, kRunFailed = 1, kWrongUse = 2 };
 
-constexpr int16_t kLetterIdIndex = 78;
-constexpr int16_t kLetterCategoryIndex = 80;
-constexpr int16_t kPatientIdIndex = 19;
 constexpr int16_t kPackedNameSize = 38;  // a packed name of at most 37 characters
 
 struct Options {
