@@ -26,8 +26,9 @@ constexpr int32_t kStarted = 32;  // TLV_RunProgram answers above this when the 
 constexpr DWORD kWordStartWaitMs = 30000;
 constexpr DWORD kWordStartPollMs = 250;
 
-// Word's executable as App Paths names it, in the ANSI code page for TLV_RunProgram. A 32-bit program sees the 32-bit view of the
-// machine's software keys; a 64-bit Word registers in the 64-bit view, looked at second.
+// Word's executable as App Paths names it, in the ANSI code page for TLV_RunProgram. A 32-bit
+// program sees the 32-bit view of the machine's software keys; a 64-bit Word registers in the
+// 64-bit view, looked at second.
 std::optional<std::string> WordExecutablePath() {
     for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_64KEY)}) {
         HKEY key = nullptr;
@@ -50,20 +51,22 @@ std::string CommandLineOf(const std::string &path) {
     return '"' + path + '"';
 }
 
-void PumpMessagesFor(DWORD milliseconds) {
+// Keeps the screens live for a while; false when the program is told to quit meanwhile (the quit
+// message is put back for the loop that owns it).
+bool PumpMessagesFor(DWORD milliseconds) {
     const DWORD start = GetTickCount();
     for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
-                return;
+                return false;
             }
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
         const DWORD waited = GetTickCount() - start;
-        if (waited >= milliseconds) return;
+        if (waited >= milliseconds) return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - waited, QS_ALLINPUT);
     }
 }
@@ -80,7 +83,7 @@ HWND ConnectToWord(HWND window, const std::string &wordPath) {
     for (;;) {
         system = DDE_Initiate(window, kWordApplication, kWordSystemTopic, &count);
         if (system != nullptr || GetTickCount() - start >= kWordStartWaitMs) return system;
-        PumpMessagesFor(kWordStartPollMs);
+        if (!PumpMessagesFor(kWordStartPollMs)) return nullptr;
     }
 }
 
