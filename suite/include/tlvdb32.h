@@ -65,7 +65,9 @@ enum {
     TDB_ERR_DAMAGED = 37,        /* a stored record does not have its file's length or format */
     TDB_ERR_NO_DATABASE = 48,    /* TDB_InitDataBase has not been called or failed */
     TDB_ERR_BAD_ARGUMENT = 155,  /* a null pointer, a bad lock mode or position */
-    TDB_ERR_NO_MEMORY = 156
+    TDB_ERR_NO_MEMORY = 156,
+    TDB_ERR_IDS_USED_UP = 157,   /* the file has given out its last record identifier */
+    TDB_ERR_READ_ONLY = 158      /* the database can be read here but not written */
 };
 
 /* TDB_InitDataBase results. */
@@ -136,7 +138,11 @@ TDB_API int16_t TDB_DeleteCurRec(TDB_HANDLE file);
 
 /* Record locks and batches. TDB_StartLocking and TDB_StopLocking bracket one transaction: the
  * batch is written whole or not at all. When a write of the batch fails, the batch is taken back
- * at once; its later writes and TDB_StopLocking answer that write's error. */
+ * at once; its later writes and TDB_StopLocking answer that write's error. A session started on
+ * the batch's thread while the batch is open (by a library the batch's writer calls) joins the
+ * batch: it reads what the batch wrote, its writes are part of the batch, a failed write of it
+ * takes the batch back, and its own TDB_StartLocking / TDB_StopLocking change nothing. A batch
+ * that meets another station's write answers 42 (TDB_ERR_LOCKED) and may be tried again whole. */
 TDB_API int16_t TDB_LKISAM(TDB_HANDLE session, int16_t mode);
 TDB_API int16_t TDB_GetLockMode(TDB_HANDLE session);
 TDB_API int16_t TDB_StartLocking(TDB_HANDLE session);
@@ -148,6 +154,11 @@ TDB_API int16_t TDB_GetLastErrorNum(TDB_HANDLE session);
 TDB_API int16_t TDB_GetLastFileNum(TDB_HANDLE session);
 
 /* ---- Additions of this library (not used by the older suite programs). ---- */
+
+/* How long the session's reads and writes wait for another station's write to the database file
+ * before they answer 42; 2000 ms each unless set. A caller that repeats 42 itself gives each
+ * attempt its share of its budget. 1 done, 0 no such session. */
+TDB_API int16_t TDB_SetBusyWait(TDB_HANDLE session, int32_t readWaitMs, int32_t writeWaitMs);
 
 /* Bounded twins of the calls above. keyLength may be shorter than the index's key (the rest is
  * taken as zero bytes); recordSize must be at least the file's record length. For the

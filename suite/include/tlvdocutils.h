@@ -15,7 +15,9 @@
  *       10      n  the note text and its terminating zero; the record is at least 36 bytes long
  *
  * Each call opens a database session of its own (TDB_StartSession(1)) and ends it before it
- * returns; the database must have been opened in the process (TDB_InitDataBase).
+ * returns; the database must have been opened in the process (TDB_InitDataBase). Called inside a
+ * batch of the calling thread (TDB_StartLocking), that session joins the batch, so the note is
+ * written with the batch or not at all.
  */
 #ifndef TLVDOCUTILS_H
 #define TLVDOCUTILS_H

@@ -304,7 +304,13 @@ TDB_HANDLE TDB_StartSession(int16_t mode) {
         return 0;
     }
     raw->SetHandle(handle);
-    if (int16_t error = raw->Open(lib.databasePath, lib.lockPath)) {
+    Session *batchHost = nullptr;
+    lib.sessions.ForEach([&](Session &other) {
+        if (!batchHost && &other != raw && other.HostsBatchOfThisThread()) batchHost = &other;
+    });
+    if (batchHost) {
+        raw->JoinBatchOf(*batchHost, lib.lockPath);
+    } else if (int16_t error = raw->Open(lib.databasePath, lib.lockPath)) {
         lib.sessions.Remove(handle);
         Answer(nullptr, error, 0);
         return 0;
@@ -516,6 +522,13 @@ int16_t TDB_StartLocking(TDB_HANDLE session) {
 
 int16_t TDB_StopLocking(TDB_HANDLE session) {
     return OnSession(session, [&](Session &s) { return s.StopBatch(); });
+}
+
+int16_t TDB_SetBusyWait(TDB_HANDLE session, int32_t readWaitMs, int32_t writeWaitMs) {
+    return OnSession(session, [&](Session &s) -> int16_t {
+        s.SetBusyWaits(readWaitMs, writeWaitMs);
+        return TDB_OK;
+    });
 }
 
 /* ---- Status ---- */

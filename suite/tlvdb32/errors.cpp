@@ -23,6 +23,9 @@ const char *TDB_ErrorText(int16_t error) {
     case TDB_ERR_BUFFER: return "The record buffer is shorter than the record.";
     case TDB_ERR_BAD_ARGUMENT: return "A required pointer is missing, or a lock mode or position is not valid.";
     case TDB_ERR_NO_MEMORY: return "There is not enough memory for the database operation.";
+    case TDB_ERR_IDS_USED_UP:
+        return "The file has given out its last record number: no record can be added to it.";
+    case TDB_ERR_READ_ONLY: return "The practice database can be read here but not written.";
     default: return "Unknown database error.";
     }
 }

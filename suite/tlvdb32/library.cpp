@@ -13,7 +13,7 @@ Library &Lib() {
 
 void EndOtherReads(const Session &writer) {
     Lib().sessions.ForEach([&](Session &session) {
-        if (&session != &writer) session.EndRead();
+        if (!session.SharesConnectionWith(writer)) session.EndRead();
     });
 }
 

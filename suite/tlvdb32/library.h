@@ -47,8 +47,9 @@ struct Library {
  * and locks, and an unfinished batch is rolled back by the next opener. */
 Library &Lib();
 
-/* Ends the read transactions of every other session of this process, so that a write never waits
- * for a reader of its own process (the program is single-threaded: that reader would never go). */
+/* Ends the read transactions of every other connection of this process, so that a write never
+ * waits for a reader of its own process (the program is single-threaded: that reader would never
+ * go). Sessions that joined the writer's batch share its transaction and are left alone. */
 void EndOtherReads(const Session &writer);
 /* Starts, once per process, the thread that ends read transactions left open by a program that
  * went idle (a screen waiting for the user with a file still open): without it such a station

@@ -5,6 +5,7 @@
 
 #include <tlvdb32.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tdb {
@@ -12,7 +13,7 @@ namespace {
 
 /* Long enough for a writer to outwait other stations' read transactions (at most ~100 ms each) and
  * another station's write; short enough that a station that keeps the database busy is reported
- * (42) instead of freezing this one. */
+ * (42) instead of freezing this one. A caller that retries 42 sets shorter waits. */
 constexpr int kBusyTimeoutMs = 2000;
 constexpr uint64_t kReadTransactionMs = 100;
 /* Page cache of each connection, in KiB: the whole patient file of a large practice and its
@@ -86,6 +87,8 @@ int16_t FromSqlite(int rc) {
         return TDB_ERR_NO_MEMORY;
     case SQLITE_CONSTRAINT:
         return TDB_ERR_DUPLICATE;
+    case SQLITE_READONLY:
+        return TDB_ERR_READ_ONLY;
     default:
         return TDB_ERR_IO;
     }
@@ -96,9 +99,24 @@ int16_t FailureOf(int rc) {
     return error != TDB_OK ? error : int16_t(TDB_ERR_IO);
 }
 
-Session::Session(int16_t accessMode) : accessMode_(accessMode) {}
+Session::Session(int16_t accessMode)
+    : accessMode_(accessMode), readWaitMs_(kBusyTimeoutMs), writeWaitMs_(kBusyTimeoutMs),
+      appliedWaitMs_(kBusyTimeoutMs) {}
 
 Session::~Session() {
+    if (host_) {
+        /* A joined session that started the batch itself takes it back, as its owner's end would. */
+        if (host_->batch_ && host_->batchOwner_ == this) host_->EndBatch();
+        auto &guests = host_->guests_;
+        guests.erase(std::remove(guests.begin(), guests.end(), this), guests.end());
+    }
+    for (Session *guest : guests_) {
+        /* Outliving the host's batch, a joined session goes on with a connection of its own; its
+         * view moves on so that no record read in the host's view is taken as current. */
+        guest->host_ = nullptr;
+        guest->view_ = view_ + 1;
+        guest->OpenConnection(Lib().databasePath);
+    }
     if (db_) {
         ResetActive();
         if (writeOpen_) Exec(rollback_, "ROLLBACK");
@@ -113,6 +131,35 @@ Session::~Session() {
 }
 
 int16_t Session::Open(const std::string &databasePath, const std::string &lockPath) {
+    if (int16_t error = OpenConnection(databasePath)) return error;
+    /* Without the lock file the session still reads in modes 0 and 5; taking a lock answers 36. */
+    lockFile_.Open(lockPath);
+    return TDB_OK;
+}
+
+void Session::JoinBatchOf(Session &host, const std::string &lockPath) {
+    host_ = &host;
+    host.guests_.push_back(this);
+    lockFile_.Open(lockPath);
+}
+
+bool Session::HostsBatchOfThisThread() const {
+    return !host_ && batch_ && batchThread_ == std::this_thread::get_id();
+}
+
+void Session::SetBusyWaits(int readMs, int writeMs) {
+    if (host_) return host_->SetBusyWaits(readMs, writeMs);
+    readWaitMs_ = std::max(readMs, 0);
+    writeWaitMs_ = std::max(writeMs, 0);
+}
+
+void Session::ApplyBusyWait(int ms) {
+    if (ms == appliedWaitMs_) return;
+    sqlite3_busy_timeout(db_, ms);
+    appliedWaitMs_ = ms;
+}
+
+int16_t Session::OpenConnection(const std::string &databasePath) {
     const int rc = sqlite3_open_v2(PathForSqlite(databasePath).c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return rc == SQLITE_NOMEM ? int16_t(TDB_ERR_NO_MEMORY) : int16_t(TDB_ERR_IO);
@@ -122,8 +169,6 @@ int16_t Session::Open(const std::string &databasePath, const std::string &lockPa
     /* Deleted and rewritten records leave no old bytes behind in the file, whatever options the
      * platform's SQLite was compiled with; so both builds also write the same file bytes. */
     sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
-    /* Without the lock file the session still reads in modes 0 and 5; taking a lock answers 36. */
-    lockFile_.Open(lockPath);
     return TDB_OK;
 }
 
@@ -137,6 +182,7 @@ int16_t Session::Prepare(const std::string &sql, Statement &statement) {
 
 int16_t Session::Get(StatementKind kind, const FileDef &file, const IndexDef *index,
                      Statement **out) {
+    if (host_) return host_->Get(kind, file, index, out);
     const uint64_t key = StatementKey(kind, file.number, index ? index->number : 0);
     auto found = statements_.find(key);
     if (found != statements_.end()) {
@@ -172,12 +218,14 @@ int16_t Session::Exec(Statement &statement, const char *sql) {
 /* ---- Transactions ---- */
 
 int16_t Session::BeginRead() {
+    if (host_) return host_->BeginRead();
     if (writeOpen_) return TDB_OK;
     const uint64_t now = MonotonicMillis();
     if (readOpen_) {
         if (now - readStart_ <= kReadTransactionMs) return TDB_OK;
         EndRead();
     }
+    ApplyBusyWait(readWaitMs_);
     if (int16_t error = Exec(begin_, "BEGIN")) return error;
     readOpen_ = true;
     readStart_ = now;
@@ -186,10 +234,12 @@ int16_t Session::BeginRead() {
 }
 
 void Session::EndReadIfStale(uint64_t now) {
+    if (host_) return;  /* the host's own round ends it */
     if (readOpen_ && !writeOpen_ && now - readStart_ > kReadTransactionMs) EndRead();
 }
 
 void Session::EndRead() {
+    if (host_) return host_->EndRead();
     ResetActive();
     if (!readOpen_) return;
     if (Exec(commit_, "COMMIT") != TDB_OK) Exec(rollback_, "ROLLBACK");
@@ -198,6 +248,7 @@ void Session::EndRead() {
 }
 
 int16_t Session::BeginWrite() {
+    if (host_) return host_->BeginWrite();
     if (batch_ && batchError_) return batchError_;
     EndOtherReads(*this);
     ++view_;
@@ -206,6 +257,7 @@ int16_t Session::BeginWrite() {
         return TDB_OK;
     }
     EndRead();
+    ApplyBusyWait(writeWaitMs_);
     if (int16_t error = Exec(beginImmediate_, "BEGIN IMMEDIATE")) return error;
     writeOpen_ = true;
     return TDB_OK;
@@ -226,22 +278,43 @@ int16_t Session::FinishWrite(bool commit) {
 }
 
 int16_t Session::EndWrite(int16_t outcome) {
+    if (host_) return host_->EndWrite(outcome);
     if (batch_) return outcome;
     const int16_t error = FinishWrite(outcome == TDB_OK);
     return outcome ? outcome : error;
 }
 
+void Session::StartBatch() {
+    if (host_) return host_->StartBatch();
+    if (batch_) return;
+    batch_ = true;
+    batchError_ = 0;
+    batchOwner_ = this;
+    batchThread_ = std::this_thread::get_id();
+}
+
 void Session::FailBatch(int16_t error) {
+    if (host_) return host_->FailBatch(error);
     if (!batch_ || batchError_ || error == TDB_OK) return;
     batchError_ = error;
     FinishWrite(false);
 }
 
-int16_t Session::StopBatch() {
+void Session::EndBatch() {
     batch_ = false;
-    const int16_t failed = batchError_;
     batchError_ = 0;
-    return failed ? failed : FinishWrite(true);
+    batchOwner_ = nullptr;
+    FinishWrite(false);
+}
+
+int16_t Session::StopBatch() {
+    Session &base = host_ ? *host_ : *this;
+    if (base.batch_ && base.batchOwner_ != this) return base.batchError_;
+    base.batch_ = false;
+    base.batchOwner_ = nullptr;
+    const int16_t failed = base.batchError_;
+    base.batchError_ = 0;
+    return failed ? failed : base.FinishWrite(true);
 }
 
 /* ---- Record locks ---- */

@@ -13,6 +13,19 @@
  * the batch is taken back at once and its later writes are refused, so that a caller who goes on
  * never gets the rest of it written without the failed record.
  *
+ * Joined sessions. A session started on the thread of an open batch (a library the batch's writer
+ * calls in the middle of it, such as the note writer of the journal) joins that batch: it works on
+ * the batch session's connection instead of one of its own, so it sees the batch's records, its
+ * writes become part of the batch and a failed write takes the whole batch back. Without that it
+ * could not write at all while the batch holds the database, and whatever it wrote after the batch
+ * could be lost to a crash in between. A joined session keeps its own files, cursors, status and
+ * record locks; the host's end gives each joined session still open a connection of its own.
+ *
+ * Busy waits. A read or write that meets the database file locked by another station's write waits
+ * up to the session's busy wait for it (2000 ms unless TDB_SetBusyWait says otherwise) and then
+ * answers 42. A caller that retries 42 itself sets a shorter wait so that its attempts together
+ * keep to its budget.
+ *
  * Record locks (lock modes of TDB_LKISAM):
  *   0            releases every lock of the session; reads neither lock nor are refused.
  *   2, 3, 4, 11  (all alike) every record a read returns is locked for the session; a read of a
@@ -36,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -107,11 +121,18 @@ public:
 
     /* Opens the connection and the lock file; 0 or an error number. */
     int16_t Open(const std::string &databasePath, const std::string &lockPath);
+    /* Joins the open batch of `host` (see Joined sessions) instead of opening a connection; the
+     * lock file is this session's own. */
+    void JoinBatchOf(Session &host, const std::string &lockPath);
+    /* True for the session whose connection holds a batch opened on the calling thread. */
+    bool HostsBatchOfThisThread() const;
+    /* How long a read and a write wait for another station's write before answering 42. */
+    void SetBusyWaits(int readMs, int writeMs);
 
     void SetHandle(uint32_t handle) { handle_ = handle; }
     uint32_t handle() const { return handle_; }
     int16_t accessMode() const { return accessMode_; }
-    sqlite3 *db() const { return db_; }
+    sqlite3 *db() const { return host_ ? host_->db() : db_; }
     Status status;
     std::vector<uint32_t> files;
 
@@ -128,17 +149,21 @@ public:
     void EndReadIfStale(uint64_t now);
     int16_t BeginWrite();
     int16_t EndWrite(int16_t outcome);
-    void StartBatch() {
-        batch_ = true;
-        batchError_ = 0;
-    }
+    /* In a batch the session joined, starting a batch changes nothing: the batch goes on as one. */
+    void StartBatch();
     /* A write of the batch failed with `error`: the batch is taken back; its later writes and
      * StopBatch answer that error. Outside a batch nothing happens. */
     void FailBatch(int16_t error);
+    /* Writes the batch when this session started it; a joined session's stop only answers the
+     * batch's error, if any. */
     int16_t StopBatch();
-    bool InBatch() const { return batch_; }
+    bool InBatch() const { return host_ ? host_->InBatch() : batch_; }
     /* Changes whenever what the session sees may have changed (a transaction ended, a write). */
-    uint64_t view() const { return view_; }
+    uint64_t view() const { return host_ ? host_->view() : view_; }
+    /* True when both sessions work on one connection (one joined the other's batch). */
+    bool SharesConnectionWith(const Session &other) const {
+        return (host_ ? host_ : this) == (other.host_ ? other.host_ : &other);
+    }
 
     /* Record locks. */
     int16_t SetLockMode(int16_t mode);
@@ -158,6 +183,9 @@ public:
     void UnclaimFile(int16_t file, bool exclusive);
 
 private:
+    int16_t OpenConnection(const std::string &databasePath);
+    void ApplyBusyWait(int ms);
+    void EndBatch();
     int16_t Prepare(const std::string &sql, Statement &statement);
     int16_t Exec(Statement &statement, const char *sql);
     int16_t FinishWrite(bool commit);
@@ -177,6 +205,13 @@ private:
     bool writeOpen_ = false;
     bool batch_ = false;
     int16_t batchError_ = 0;     /* the error that took the batch back; 0 while it is whole */
+    const Session *batchOwner_ = nullptr;  /* the session that started the batch */
+    std::thread::id batchThread_;
+    Session *host_ = nullptr;    /* the session whose batch this one joined */
+    std::vector<Session *> guests_;  /* the sessions that joined this one's batch */
+    int readWaitMs_;
+    int writeWaitMs_;
+    int appliedWaitMs_;
     uint64_t view_ = 1;
     int16_t lockMode_ = 0;
     LockFile lockFile_;

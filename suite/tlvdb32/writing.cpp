@@ -47,7 +47,8 @@ int16_t NextIdentifier(Session &session, const FileDef &file, int32_t *identifie
     const int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(statement->stmt, 0) : 0;
     session.Rewind(*statement);
     if (rc != SQLITE_ROW) return FailureOf(rc);
-    if (last <= 0 || last > std::numeric_limits<int32_t>::max()) return TDB_ERR_IO;
+    if (last > std::numeric_limits<int32_t>::max()) return TDB_ERR_IDS_USED_UP;
+    if (last <= 0) return TDB_ERR_IO;
     *identifier = int32_t(last);
     return TDB_OK;
 }

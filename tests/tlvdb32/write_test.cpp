@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <thread>
+
 #include "support.h"
 
 namespace tdbtest {
@@ -232,6 +234,106 @@ TEST_F(Batch, AProcessThatDiesInsideItsBatchLeavesNothing) {
     Bytes entry = Journal(1, 1, 1);
     ASSERT_NE(TDB_AddRec(journal, entry.data()), 0) << "the database is not left busy";
     EXPECT_EQ(IdOf(entry), 1) << "the dead batch's identifiers were rolled back with it";
+}
+
+// A library called in the middle of a batch (the journal's note writer) starts a session of its
+// own; started on the batch's thread, that session works inside the batch.
+class JoinedBatch : public Batch {
+protected:
+    bool NoteSeen(int32_t owner) {
+        const TDB_HANDLE notes = practice.Open(44);
+        Bytes key(9), fixed(36);
+        key[0] = 49;
+        PutInt32(key, 1, owner);
+        const bool found = TDB_FindRecEx(notes, 45, key.data(), 9, fixed.data(), 36) != 0;
+        TDB_CloseFile(notes);
+        return found;
+    }
+    // Adds one entry in the writer's batch and, in a session started inside it, that entry's note.
+    int32_t EntryWithNote(TDB_HANDLE journal) {
+        Bytes entry = Journal(1, 1, 1);
+        EXPECT_NE(TDB_AddRec(journal, entry.data()), 0);
+        const TDB_HANDLE guest = TDB_StartSession(1);
+        const TDB_HANDLE entries = TDB_OpenFile(guest, 149), notes = TDB_OpenFile(guest, 44);
+        int32_t id = IdOf(entry);
+        Bytes seen(163);
+        EXPECT_NE(TDB_FindRec(entries, 150, &id, seen.data()), 0) << "the joined session sees the batch's entry";
+        Bytes note = Note(49, id, 0, "Recall - recall.rtf", 40);
+        EXPECT_NE(TDB_AddRecEx(notes, note.data(), 40), 0) << TDB_GetLastErrorNum(guest);
+        EXPECT_NE(TDB_StopLocking(guest), 0) << "its own stop does not end the writer's batch";
+        EXPECT_EQ(EntriesSeen(), 0);
+        TDB_EndSession(guest);
+        EXPECT_FALSE(NoteSeen(id)) << "nothing is seen before the writer's batch is stopped";
+        return id;
+    }
+};
+
+TEST_F(JoinedBatch, TheNoteOfASessionStartedInsideTheBatchIsWrittenWithIt) {
+    const TDB_HANDLE writer = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(writer, 149);
+    ASSERT_NE(TDB_StartLocking(writer), 0);
+    const int32_t id = EntryWithNote(journal);
+    ASSERT_NE(TDB_StopLocking(writer), 0) << TDB_GetLastErrorNum(writer);
+    EXPECT_EQ(EntriesSeen(), 1);
+    EXPECT_TRUE(NoteSeen(id));
+    TDB_EndSession(writer);
+}
+
+TEST_F(JoinedBatch, AWriterThatEndsInsideItsBatchTakesTheNoteBackToo) {
+    const TDB_HANDLE writer = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(writer, 149);
+    ASSERT_NE(TDB_StartLocking(writer), 0);
+    const int32_t id = EntryWithNote(journal);
+    TDB_EndSession(writer);
+    EXPECT_EQ(EntriesSeen(), 0);
+    EXPECT_FALSE(NoteSeen(id));
+}
+
+TEST_F(JoinedBatch, AFailedWriteOfTheJoinedSessionTakesTheBatchBack) {
+    const TDB_HANDLE writer = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(writer, 149);
+    ASSERT_NE(TDB_StartLocking(writer), 0);
+    Bytes entry = Journal(1, 1, 1);
+    ASSERT_NE(TDB_AddRec(journal, entry.data()), 0);
+    const TDB_HANDLE guest = TDB_StartSession(1);
+    const TDB_HANDLE notes = TDB_OpenFile(guest, 44);
+    Bytes note = Note(49, IdOf(entry), 0, "note", 40), again = note;
+    ASSERT_NE(TDB_AddRecEx(notes, note.data(), 40), 0);
+    EXPECT_EQ(TDB_AddRecEx(notes, again.data(), 40), 0);
+    TDB_EndSession(guest);
+    EXPECT_EQ(TDB_StopLocking(writer), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(writer), TDB_ERR_DUPLICATE);
+    EXPECT_EQ(EntriesSeen(), 0);
+    EXPECT_FALSE(NoteSeen(IdOf(entry)));
+    TDB_EndSession(writer);
+}
+
+TEST_F(JoinedBatch, SessionsOfOtherThreadsAndOfAfterTheBatchStayApart) {
+    const TDB_HANDLE writer = TDB_StartSession(1);
+    const TDB_HANDLE journal = TDB_OpenFile(writer, 149);
+    ASSERT_NE(TDB_StartLocking(writer), 0);
+    Bytes entry = Journal(1, 1, 1);
+    ASSERT_NE(TDB_AddRec(journal, entry.data()), 0);
+    const TDB_HANDLE guest = TDB_StartSession(1);  // joins, and outlives the writer
+    const TDB_HANDLE guestEntries = TDB_OpenFile(guest, 149);
+    int found = -1;
+    std::thread([&] {
+        const TDB_HANDLE other = TDB_StartSession(1);
+        const TDB_HANDLE entries = TDB_OpenFile(other, 149);
+        Bytes record(163);
+        found = TDB_FirstRec(entries, 150, record.data());
+        TDB_EndSession(other);
+    }).join();
+    EXPECT_EQ(found, 0) << "another thread's session does not see the open batch";
+    ASSERT_NE(TDB_StopLocking(writer), 0);
+    TDB_EndSession(writer);
+
+    Bytes record(163);
+    EXPECT_NE(TDB_FirstRec(guestEntries, 150, record.data()), 0) << "the joined session reads on alone";
+    Bytes later = Journal(2, 1, 2);
+    EXPECT_NE(TDB_AddRec(guestEntries, later.data()), 0) << TDB_GetLastErrorNum(guest);
+    TDB_EndSession(guest);
+    EXPECT_EQ(EntriesSeen(), 2);
 }
 
 // The program reads in its shared session and writes the journal in a session of its own: the
