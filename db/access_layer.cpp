@@ -96,18 +96,14 @@ void EndSetsOfSlot(int16_t slot) {
     }
 }
 
+/* Without a shorter wait in the library each attempt would wait the library's own 2000 ms: ten
+ * attempts on a database another station is writing took 20 s. */
 void ReadRetrySettings() {
     layer.retry = DBL_MakeRetrySettings(TLV_GetEngineProfileInt("TVCTREEM", "RETRY", kDefaultAttempts),
                                         TLV_GetEngineProfileInt("TVCTREEM", "PAUSE", 0));
+    TDB_SetBusyWait(layer.session, DBL_WaitPerAttempt(layer.retry), kMaxTotalPauseMs);
 }
 
-/* Busy-waits on the clock: the pause is short and the program has only its one thread. */
-void PauseBetweenAttempts() {
-    if (layer.retry.pauseMs <= 0) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(layer.retry.pauseMs);
-    while (std::chrono::steady_clock::now() < until) {
-    }
-}
 
 /* A read meeting a record held by another station is tried again, up to the configured attempts
  * in all; the last attempt's status is the operation's. */
@@ -117,7 +113,7 @@ int16_t Repeat(Call call) {
         call();
         layer.lastAttempts = attempt;
         if (!RecordHeldElsewhere() || attempt >= layer.retry.attempts) break;
-        PauseBetweenAttempts();
+        DBL_PauseBetweenAttempts();
     }
     return StoreLibraryStatus();
 }
@@ -262,7 +258,20 @@ RetrySettings DBL_MakeRetrySettings(int32_t retry, int32_t pause) {
     return {static_cast<int16_t>(attempts), static_cast<int16_t>(pauseMs)};
 }
 
+int32_t DBL_WaitPerAttempt(const RetrySettings &settings) {
+    const int32_t attempts = std::max<int32_t>(settings.attempts, 1);
+    return std::max<int32_t>(kMaxTotalPauseMs / attempts - settings.pauseMs, 0);
+}
+
 RetrySettings DBL_GetRetrySettings() { return layer.retry; }
+
+/* Busy-waits on the clock: the pause is short and the program has only its one thread. */
+void DBL_PauseBetweenAttempts() {
+    if (layer.retry.pauseMs <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(layer.retry.pauseMs);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
 
 int16_t DBL_GetLastAttempts() { return layer.lastAttempts; }
 

@@ -99,6 +99,13 @@ struct RetrySettings {
 RetrySettings DBL_GetRetrySettings();
 /* The rule that turns the profile's "RETRY" and "PAUSE" into the settings. */
 RetrySettings DBL_MakeRetrySettings(int32_t retry, int32_t pause);
+/* The database library's wait for another station's write in each attempt, so that the attempts
+ * and the pauses between them keep to the 2000 ms budget in all: 2000 / attempts - pause, at
+ * least 0. The shared session's reads wait this long per attempt; its writes, which are not
+ * repeated, wait the whole budget once. */
+int32_t DBL_WaitPerAttempt(const RetrySettings &settings);
+/* The configured pause between two attempts (for callers that repeat a whole batch). */
+void DBL_PauseBetweenAttempts();
 /* How many times the last read was tried (1 unless it met records held by another station). */
 int16_t DBL_GetLastAttempts();
 

@@ -1,6 +1,10 @@
 // Records and files held by another station: a second process holds them while this one reads.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
+
 #include "db/access_layer.h"
 #include "records_fixture.h"
 #include "support.h"
@@ -95,6 +99,47 @@ TEST_F(HeldElsewhere, AFileOpenExclusivelyElsewhereShows9048AndGoesOn) {
     EXPECT_EQ(DBL_FirstRecEx(kPatientNameIndex, record, sizeof record), 0) << "the file is used all the same";
     DB_CloseFile(kPatientFileExclusive);
     EXPECT_EQ(holder.Release(), 0);
+}
+
+// A read that meets the database file locked by another station's write keeps to the retry
+// budget of 2000 ms in all, the library's waits and the pauses together, whatever the settings.
+TEST(DatabaseWrittenElsewhere, AReaderGivesUpWithinTheRetryBudget) {
+    struct Case {
+        const char *profile;
+        int16_t attempts;
+    };
+    const Case cases[] = {
+        {"", 10},
+        {"[TVCTREEM]\nRETRY=4\nPAUSE=150\n", 4},
+        {"[TVCTREEM]\nRETRY=1\nPAUSE=0\n", 1},
+        {"[TVCTREEM]\nRETRY=40\nPAUSE=20\n", 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.profile);
+        PracticeFixture practice(c.profile);
+        ASSERT_TRUE(practice.ready());
+        ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(practice.folder().file("practice.tdb").c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);  // for this station's read transaction to end
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        uint8_t record[kPatientLength] = {};
+        const Bytes key = Int32Key(1);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(DBL_FindRecEx(kPatientIdIndex, key.data(), 4, record, sizeof record), 42);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(DBL_GetLastAttempts(), c.attempts);
+        // The waits and pauses keep to the budget; the attempts' own work on a busy machine (under
+        // Wine each failed lock is a server round trip) may add to it. Each attempt waiting the
+        // library's whole 2 s would take 2 s times the attempts.
+        EXPECT_LT(waited.count(), 2 * 2000);
+
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(DBL_FindRecEx(kPatientIdIndex, key.data(), 4, record, sizeof record), 101) << "read again once free";
+        DB_CloseFile(kPatientDescriptor);
+    }
 }
 
 }  // namespace
