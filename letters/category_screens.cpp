@@ -182,7 +182,9 @@ public:
     }
     void ShowMergeFailed() override { TLV_MessageBox(dialog_, kMessageGroup, kMsgMergeFailed, 0, 0, 0); }
     void WriteJournal(const MatchJournalEntry *journal, int32_t count) override {
-        WriteJournalEntries(workingCopy.definition, journal, count);
+        JournalBatchOptions options;
+        options.owner = dialog_;  // a batch that cannot be written is reported over the screen
+        WriteJournalEntries(workingCopy.definition, journal, count, options);
     }
 
 private:

@@ -2,8 +2,8 @@
 #include "letters/journal.h"
 
 #include <ctime>
-#include <vector>
 
+#include "db/access_layer.h"
 #include "db/records.h"
 
 #include "tlv32.h"
@@ -13,9 +13,12 @@
 namespace {
 
 constexpr const char kEntryType[] = "Letter";
+constexpr const char kMessageCaption[] = "Tolvane";
+/* The batch's own failure when the note library answers that it stored nothing. */
+constexpr int16_t kNoteNotWritten = -1;
 
 /* A session of the batch's own with the journal file; both closed on every way out. Ending the
- * session with the batch still open takes the batch back. */
+ * session with the batch still open takes the batch back, the notes written in it too. */
 class JournalSession {
 public:
     JournalSession() {
@@ -29,47 +32,91 @@ public:
     JournalSession(const JournalSession &) = delete;
     JournalSession &operator=(const JournalSession &) = delete;
 
-    bool IsOpen() const { return file_ != 0; }
     TDB_HANDLE session() const { return session_; }
     TDB_HANDLE file() const { return file_; }
+    /* The error of the last call that failed: the session's, or the process's when there is none. */
+    int16_t LastError() const {
+        const int16_t error = TDB_GetLastErrorNum(session_);
+        return error ? error : int16_t(TDB_ERR_IO);
+    }
 
 private:
     TDB_HANDLE session_ = 0;
     TDB_HANDLE file_ = 0;
 };
 
-JournalEntryRecord FirstEntry(JournalTimeSource timeOfDay) {
+int32_t LocalTimeOfDay(JournalCaller caller) {
+    const int32_t ms = LocalTimeOfDayMs();
+    return caller == JournalCaller::QuickLetter ? ms / 1000 : ms;
+}
+
+JournalEntryRecord FirstEntry(const JournalBatchOptions &options) {
     JournalEntryRecord entry{};
     entry.entryDate.set(TLV_SysDate(0, nullptr));
-    entry.timeOfDay.set(timeOfDay ? timeOfDay() : LocalTimeOfDayMs());
+    entry.timeOfDay.set(options.timeOfDay ? options.timeOfDay() : LocalTimeOfDay(options.caller));
     entry.entryType.set(kEntryType);
     entry.entryFlag = 1;
     return entry;
 }
 
-/* The batch's entries, their identifiers as the database gave them; empty when the batch is not in. */
-std::vector<int32_t> AddEntries(const MatchJournalEntry *journal, int32_t count, JournalTimeSource timeOfDay) {
-    JournalSession journalFile;
-    if (!journalFile.IsOpen()) return {};
-    JournalEntryRecord entry = FirstEntry(timeOfDay);
-    std::vector<int32_t> identifiers;
-    identifiers.reserve(size_t(count));
+void SetEntry(JournalEntryRecord &entry, const MatchJournalEntry &letter) {
+    entry.entryId.set(0);
+    for (int i = 0; i < 4; ++i) entry.providerId.bytes[i] = uint8_t(uint32_t(letter.providerId) >> (8 * i));
+    entry.patientId.set(letter.patientId);
+    entry.referralSourceId.set(letter.referralSourceId);
+}
 
-    TDB_StartLocking(journalFile.session());
-    for (int32_t i = 0; i < count; ++i) {
-        entry.entryId.set(0);
-        entry.providerId.bytes[0] = uint8_t(journal[i].providerId);
-        entry.providerId.bytes[1] = uint8_t(journal[i].providerId >> 8);
-        entry.providerId.bytes[2] = uint8_t(journal[i].providerId >> 16);
-        entry.providerId.bytes[3] = uint8_t(journal[i].providerId >> 24);
-        entry.patientId.set(journal[i].patientId);
-        entry.referralSourceId.set(journal[i].referralSourceId);
-        if (!TDB_AddRecEx(journalFile.file(), &entry, sizeof entry)) return {};  // the session's end takes the batch back
-        identifiers.push_back(entry.entryId.get());
-        entry.timeOfDay.set(entry.timeOfDay.get() + 1);
+struct Batch {
+    const MatchJournalEntry *letters;
+    int32_t count;
+    const JournalBatchOptions &options;
+    const JournalNoteLibrary &notes;
+    const std::string &noteText;
+
+    bool NoteFor(int32_t i) const {
+        return notes.Loaded() && (options.caller == JournalCaller::CategoryScreen || i == count - 1);
     }
-    if (!TDB_StopLocking(journalFile.session())) return {};
-    return identifiers;
+};
+
+/* One attempt at the whole batch: 0 when it is in, else the error that kept it out (and nothing
+ * of it is in). The note library's session is started on this thread inside the batch, so the
+ * database library makes its note part of the batch. */
+int16_t WriteBatchOnce(const Batch &batch, int32_t waitMs) {
+    JournalSession journal;
+    if (!journal.file()) return journal.LastError();
+    TDB_SetBusyWait(journal.session(), waitMs, waitMs);
+    JournalEntryRecord entry = FirstEntry(batch.options);
+    const int32_t timeStep = batch.options.caller == JournalCaller::CategoryScreen ? 1 : 0;
+
+    TDB_StartLocking(journal.session());
+    for (int32_t i = 0; i < batch.count; ++i) {
+        SetEntry(entry, batch.letters[i]);
+        if (!TDB_AddRecEx(journal.file(), &entry, sizeof entry)) return journal.LastError();
+        if (batch.NoteFor(i) && !batch.notes.Write(DOCUTILS_JOURNAL_NOTE, entry.entryId.get(), batch.noteText.c_str()))
+            return kNoteNotWritten;  // the session's end takes the batch back with its notes
+        entry.timeOfDay.set(entry.timeOfDay.get() + timeStep);
+    }
+    if (!TDB_StopLocking(journal.session())) return journal.LastError();
+    return TDB_OK;
+}
+
+std::string ReasonFor(int16_t error) {
+    switch (error) {
+    case TDB_ERR_LOCKED:
+        return "Another station kept the practice database busy for longer than this station waits.";
+    case kNoteNotWritten:
+        return "The note of a journal entry could not be written.";
+    default:
+        return std::string(TDB_ErrorText(error)) + " (error " + std::to_string(error) + ")";
+    }
+}
+
+void ReportNotRecorded(TLV_WINDOW owner, int32_t count, int16_t error) {
+    const std::string text = "The letters were created, but they were not recorded in the patients' journals: "
+                             "no journal entry was written for these " +
+                             std::to_string(count) + (count == 1 ? " letter.\n\n" : " letters.\n\n") +
+                             ReasonFor(error);
+    TLV_ShowText(owner, text.c_str(), kMessageCaption, TLV_MB_OK);
 }
 
 }  // namespace
@@ -93,16 +140,20 @@ int32_t WriteJournalEntries(const LetterDefinition &definition, const MatchJourn
                             const JournalBatchOptions &options) {
     if (journal == nullptr || count <= 0) return 0;
     if (count > kMatchJournalCapacity) count = kMatchJournalCapacity;
-    const std::vector<int32_t> identifiers = AddEntries(journal, count, options.timeOfDay);
-    if (identifiers.empty()) return 0;
-
-    // The notes follow the batch: the library writes in a session of its own, which could not
-    // write while the batch holds the database, and a note must never name an entry that a failed
-    // batch left out.
     const JournalNoteLibrary notes(options.noteLibrary);
-    if (notes.Loaded()) {
-        const std::string text = JournalNoteText(definition.criteria);
-        for (int32_t identifier : identifiers) notes.Write(DOCUTILS_JOURNAL_NOTE, identifier, text.c_str());
+    const std::string noteText = JournalNoteText(definition.criteria);
+    const Batch batch{journal, count, options, notes, noteText};
+
+    // Another station's write is waited for within the access layer's retry rule: its attempts
+    // and pauses, each attempt waiting its share of the budget.
+    const RetrySettings retry = DBL_GetRetrySettings();
+    int16_t error = TDB_OK;
+    for (int16_t attempt = 1;; ++attempt) {
+        error = WriteBatchOnce(batch, DBL_WaitPerAttempt(retry));
+        if (error != TDB_ERR_LOCKED || attempt >= retry.attempts) break;
+        DBL_PauseBetweenAttempts();
     }
-    return int32_t(identifiers.size());
+    if (error == TDB_OK) return count;
+    ReportNotRecorded(options.owner, count, error);
+    return 0;
 }

@@ -13,8 +13,19 @@
 
 #include "letters/letter_definition_record.h"
 #include "query/letter_query.h"
+#include "tlv32.h"
 
-/* The time of day of a batch's first entry, in milliseconds since midnight. */
+/* Who writes the batch: the two callers differ in the entries' time of day and in which entries
+ * get the note. */
+enum class JournalCaller {
+    /* Times in milliseconds since midnight, 1 ms later for each further entry; every entry has
+     * its note. */
+    CategoryScreen,
+    /* Times in seconds since midnight, the same for every entry; the last entry has the note. */
+    QuickLetter,
+};
+
+/* The time of day of a batch's first entry, in the caller's unit (see JournalCaller). */
 using JournalTimeSource = int32_t (*)();
 
 /* Milliseconds since midnight of the local time, whole seconds: ((h * 60 + m) * 60 + s) * 1000. */
@@ -28,28 +39,33 @@ constexpr const char kDocUtilsLibrary[] = "libTlvDocUtils.so";
 #endif
 
 struct JournalBatchOptions {
-    JournalTimeSource timeOfDay = LocalTimeOfDayMs;
+    JournalCaller caller = JournalCaller::CategoryScreen;
+    /* null: the local time of day in the caller's unit. */
+    JournalTimeSource timeOfDay = nullptr;
     /* The library that writes the notes; one that cannot be loaded (or lacks the function)
      * means no notes, the entries are written all the same. */
     const char *noteLibrary = kDocUtilsLibrary;
+    /* The window over which a batch that could not be written is reported. */
+    TLV_WINDOW owner = nullptr;
 };
 
 /* The note of every entry of a batch: letterName " - " templateName. */
 std::string JournalNoteText(const LetterCriteria &criteria);
 
-/* Adds one "Letter" entry per MatchJournal entry, dated today (TLV_SysDate), the first at the
- * time of day given and each further one 1 ms later, in a session of its own and one batch:
- * when an entry cannot be added, the whole batch is left out, so a failure or a crash midway
- * never leaves half a batch. Once the batch is in, each entry gets its note (kind 49, the entry's
- * identifier, JournalNoteText). Returns the number of entries added: count, or 0 when nothing was
- * (no session, file 149 not opened, a failed addition). */
+/* Adds one "Letter" entry per MatchJournal entry, dated today (TLV_SysDate), in a session of its
+ * own and one batch, each entry with its note (kind 49, the entry's identifier, JournalNoteText)
+ * written inside the same batch: the entries and their notes are in the database together or not
+ * at all, whatever stops the program midway. A batch that meets another station's write is tried
+ * again whole, as often and with the pauses of the access layer's retry settings. When it cannot be
+ * written, the user is told that the letters were not recorded (TLV_ShowText over options.owner).
+ * Returns the number of entries added: count, or 0 when none was. */
 int32_t WriteJournalEntries(const LetterDefinition &definition, const MatchJournalEntry *journal, int32_t count,
                             const JournalBatchOptions &options = JournalBatchOptions());
 
 /* ---- The loading shim (journal_note_library_*.cpp) ---- */
 
 /* The note writer of the document-utilities library, loaded by name for one batch and unloaded
- * when the object goes. Write does nothing when the library or its function is missing. */
+ * when the object goes. */
 class JournalNoteLibrary {
 public:
     explicit JournalNoteLibrary(const char *libraryName);
@@ -58,7 +74,8 @@ public:
     JournalNoteLibrary &operator=(const JournalNoteLibrary &) = delete;
 
     bool Loaded() const { return write_ != nullptr; }
-    void Write(int16_t kind, int32_t ownerId, const char *text) const;
+    /* True when the library stored the note; only called when Loaded. */
+    bool Write(int16_t kind, int32_t ownerId, const char *text) const;
 
 private:
     using WriteNote = int16_t (*)(int16_t, int32_t, const char *);

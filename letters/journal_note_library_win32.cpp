@@ -50,6 +50,6 @@ JournalNoteLibrary::~JournalNoteLibrary() {
     if (library_) FreeLibrary(static_cast<HMODULE>(library_));
 }
 
-void JournalNoteLibrary::Write(int16_t kind, int32_t ownerId, const char *text) const {
-    if (write_) write_(kind, ownerId, text);
+bool JournalNoteLibrary::Write(int16_t kind, int32_t ownerId, const char *text) const {
+    return write_ && write_(kind, ownerId, text) == 1;
 }

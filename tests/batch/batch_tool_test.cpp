@@ -2,6 +2,8 @@
 // status and what it leaves in the export folder and the journal.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,26 @@ TEST_F(BatchTool, JournalIsWrittenAfterASuccessfulRun) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("journal entries: 2\n"), std::string::npos) << run.out;
     EXPECT_EQ(JournalEntries(), 2);
+}
+
+// The letters went out; when the journal cannot be written the user reads so and the run fails.
+TEST_F(BatchTool, AJournalThatCannotBeWrittenIsReportedAndTheRunFails) {
+    sqlite3 *other = nullptr;  // another station writing all the while
+    ASSERT_EQ(sqlite3_open(folder_.file("practice.tdb").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const ToolRun run = Tool(Data() + " --letter 5 --journal " + Export());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("written: 2\njournal entries: 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("message 0000: The letters were created, but they were not recorded in the patients' "
+                           "journals: no journal entry was written for these 2 letters."),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(fs::path(exportFolder_) / "news.out"));
+    EXPECT_EQ(JournalEntries(), 0);
 }
 
 TEST_F(BatchTool, QuickLetterModeExaminesThatPatientOnly) {

@@ -1,18 +1,23 @@
 // The journal batch after a letter run: the entries as stored, their notes through the
-// document-utilities library, and a batch that fails midway leaving nothing.
+// document-utilities library, written together or not at all, a busy database waited for, and
+// a batch that cannot be written reported to the user.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/records.h"
 #include "letters/journal.h"
 #include "letters/letter_definition_record.h"
-#include "test_support/practice_fixture.h"
 #include "test_support/environment.h"
+#include "test_support/message_capture.h"
+#include "test_support/practice_fixture.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
 
@@ -20,11 +25,52 @@ namespace {
 
 constexpr int32_t kTenOClock = 10 * 3600 * 1000;
 
+constexpr int32_t kTenOClockSeconds = 10 * 3600;
+
 int32_t TenOClock() { return kTenOClock; }
+int32_t TenOClockSeconds() { return kTenOClockSeconds; }
+
+#if defined(_WIN32)
+constexpr char kTestNotes[] = "TestNotes.dll";
+#else
+constexpr char kTestNotes[] = "libTestNotes.so";
+#endif
 
 // "today" for the entries' date.
 class FixedToday {
     testsupport::ScopedEnvironment today_{"TOLVANE_TODAY", "2026-05-15"};
+};
+
+// Another station's write holding the practice database: a connection of its own in the middle
+// of a write transaction, until Release (or the end of the object).
+class OtherStationWriting {
+public:
+    explicit OtherStationWriting(const std::string &database) {
+        sqlite3_open(database.c_str(), &db_);
+        sqlite3_busy_timeout(db_, 5000);
+        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherStationWriting() {
+        if (releaser_.joinable()) releaser_.join();
+        Release();
+        sqlite3_close(db_);
+    }
+    bool held() const { return held_; }
+    void Release() {
+        if (held_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        held_ = false;
+    }
+    void ReleaseAfter(std::chrono::milliseconds delay) {
+        releaser_ = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            Release();
+        });
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+    bool held_ = false;
+    std::thread releaser_;
 };
 
 LetterDefinition Definition() {
@@ -124,26 +170,128 @@ TEST(JournalBatch, WithoutTheNoteLibraryTheEntriesAreStillWritten) {
     EXPECT_FALSE(found);
 }
 
-TEST(JournalBatch, BatchThatFailsMidwayLeavesNothing) {
+TEST(JournalBatch, QuickLettersShareOneTimeInSecondsAndNoteTheLastEntry) {
     testsupport::ScratchFolder folder;
-    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), R"({"journalEntry": [
-      {"entryId": 10, "patientId": 1}, {"entryId": 13, "patientId": 1}]})").ok);
-    // Put the file's identifier counter back behind entry 13, as a damaged counter would be:
-    // the batch's first two entries get 11 and 12, the third collides with 13.
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(folder.file("practice.tdb").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE counters SET last = 10 WHERE file = 149", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), "{}").ok);
+    JournalBatchOptions options;
+    options.caller = JournalCaller::QuickLetter;
+    options.timeOfDay = TenOClockSeconds;
+    ASSERT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 3, options), 3);
 
-    EXPECT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 3), 0);
     const std::vector<JournalEntryRecord> entries = StoredEntries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].entryId.get(), 10);
-    EXPECT_EQ(entries[1].entryId.get(), 13);
-    bool found = true;
-    StoredNote(11, found);
-    EXPECT_FALSE(found);
+    ASSERT_EQ(entries.size(), 3u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].timeOfDay.get(), kTenOClockSeconds);
+        bool found = false;
+        const std::string note = StoredNote(entries[i].entryId.get(), found);
+        EXPECT_EQ(found, i == 2);
+        if (found) {
+            EXPECT_EQ(note, "Recall card - recall.dot");
+        }
+    }
 }
+
+// Sets the file's identifier counter (as a damaged or worn-out counter would be).
+void SetJournalCounter(const std::string &database, int64_t last) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE counters SET last = " + std::to_string(last) + " WHERE file = 149";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+bool Contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// A batch that cannot be written leaves none of its entries and notes, and says so in plain words.
+TEST(JournalBatch, BatchThatCannotBeWrittenLeavesNothingAndIsReported) {
+    enum class Fault { CollidingIdentifier, CounterAtItsEnd, NoteRefused, DatabaseBusyThroughout };
+    struct Case {
+        const char *name;
+        Fault fault;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"an identifier that is taken", Fault::CollidingIdentifier, "same key already exists"},
+        {"the identifier counter at its end", Fault::CounterAtItsEnd, "last record number"},
+        {"the note library refusing the second note", Fault::NoteRefused, "note of a journal entry"},
+        {"another station writing all the while", Fault::DatabaseBusyThroughout, "kept the practice database busy"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScratchFolder folder;
+        ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), R"({"journalEntry": [
+          {"entryId": 10, "patientId": 1}, {"entryId": 13, "patientId": 1}]})").ok);
+        const std::string database = folder.file("practice.tdb");
+        JournalBatchOptions options;
+        options.noteLibrary = kTestNotes;
+        // The batch's first two entries get 11 and 12, the third collides with 13.
+        if (c.fault == Fault::CollidingIdentifier) SetJournalCounter(database, 10);
+        if (c.fault == Fault::CounterAtItsEnd) SetJournalCounter(database, 2147483646);
+        testsupport::ScopedEnvironment refuse("TEST_NOTES_FAIL_AT", c.fault == Fault::NoteRefused ? "2" : nullptr);
+        OtherStationWriting other(database);
+        if (c.fault != Fault::DatabaseBusyThroughout) other.Release();
+
+        testsupport::MessageCapture capture;
+        EXPECT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 3, options), 0);
+        other.Release();
+        ASSERT_EQ(capture.messages.size(), 1u);
+        const std::string &shown = capture.messages[0].text;
+        EXPECT_TRUE(Contains(shown, "were not recorded in the patients' journals")) << shown;
+        EXPECT_TRUE(Contains(shown, "these 3 letters")) << shown;
+        EXPECT_TRUE(Contains(shown, c.reason)) << shown;
+
+        const std::vector<JournalEntryRecord> entries = StoredEntries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].entryId.get(), 10);
+        EXPECT_EQ(entries[1].entryId.get(), 13);
+        bool found = true;
+        StoredNote(11, found);
+        EXPECT_FALSE(found) << "no note of the batch is left either";
+    }
+}
+
+// Another station's write that ends within the retry budget is waited for.
+TEST(JournalBatch, AWriteOfAnotherStationThatEndsSoonIsWaitedFor) {
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), "{}").ok);
+    OtherStationWriting other(folder.file("practice.tdb"));
+    ASSERT_TRUE(other.held());
+    other.ReleaseAfter(std::chrono::milliseconds(500));
+    testsupport::MessageCapture capture;
+    EXPECT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 3), 3);
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_EQ(StoredEntries().size(), 3u);
+}
+
+#if !defined(_WIN32)
+// A program that dies between an entry and its note (here right after the second note is
+// stored) leaves neither: the entries and their notes are one batch. (The child must share this
+// test's practice, so the test needs fork; the kill runs measure the Windows build.)
+TEST(JournalBatchDeathTest, DyingInTheMiddleOfTheNotesLeavesNoEntryWithoutItsNote) {
+    testsupport::ScratchFolder folder;
+    ASSERT_TRUE(testsupport::MakePracticeFromFixture(folder.path(), "{}").ok);
+    JournalBatchOptions options;
+    options.noteLibrary = kTestNotes;
+    {
+        testsupport::ScopedEnvironment dieAt("TEST_NOTES_EXIT_AT", "2");
+        EXPECT_EXIT(WriteJournalEntries(Definition(), kThreeLetters.data(), 3, options), ::testing::ExitedWithCode(3),
+                    "");
+    }
+    EXPECT_TRUE(StoredEntries().empty());
+    bool found = true;
+    StoredNote(1, found);
+    EXPECT_FALSE(found);
+
+    ASSERT_EQ(WriteJournalEntries(Definition(), kThreeLetters.data(), 3, options), 3) << "the database is not left busy";
+    const std::vector<JournalEntryRecord> entries = StoredEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const JournalEntryRecord &entry : entries) {
+        StoredNote(entry.entryId.get(), found);
+        EXPECT_TRUE(found) << entry.entryId.get();
+    }
+}
+#endif
 
 TEST(JournalBatch, NothingToWriteOrNoDatabaseWritesNothing) {
     testsupport::ScratchFolder folder;

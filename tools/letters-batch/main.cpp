@@ -296,7 +296,9 @@ int RunDefinition(const Options &options, LetterDefinition &definition) {
 
     if (options.merge && !MergeLetters(options, definition, context.dataFilePath)) return kRunFailed;
     if (options.journal) {
-        const int32_t added = WriteJournalEntries(definition, journal.data(), context.journalCount);
+        JournalBatchOptions journalOptions;  // a quick letter's batch as the quick-letters screen writes it
+        journalOptions.caller = options.patientId ? JournalCaller::QuickLetter : JournalCaller::CategoryScreen;
+        const int32_t added = WriteJournalEntries(definition, journal.data(), context.journalCount, journalOptions);
         std::printf("journal entries: %d\n", int(added));
         if (added != context.journalCount) return kRunFailed;
     }
