@@ -1,0 +1,125 @@
+/* The quick-letters screen's decisions (quick_letter_engine.h). */
+#include "quickletters/quick_letter_engine.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <sstream>
+
+#include "mergefile/merge_data_file.h"
+#include "tlv32.h"
+
+namespace {
+
+constexpr int kRangeNameChars = 37;
+constexpr int kPackedNameSize = 100;
+constexpr int kShownNameSize = 200;
+constexpr uint8_t kNameFromGiven = 1;
+constexpr uint8_t kNameToGiven = 2;
+constexpr int16_t kQuickLetterJournalCapture = 1;
+
+/* Every bit a quick letter selects, bytes 0 to 24. */
+constexpr uint8_t kQuickLetterSelection[25] = {0xFF, 0xFF, 0x07, 0x1F, 0x03, 0xFF, 0x0F, 0x03, 0x0F,
+                                               0x03, 0x03, 0xFF, 0x7F, 0x3F, 0x00, 0xFF, 0x7F, 0x0F,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x3F};
+
+}  // namespace
+
+std::string FormatQuickLetterLine(const QuickLetterValues &values) {
+    return values.name + '\t' + values.templateName + '\t' + std::to_string(values.privacy) + '\t' +
+           std::to_string(values.letterId);
+}
+
+QuickLetterValues ParseQuickLetterLine(const std::string &line) {
+    QuickLetterValues values;
+    std::istringstream parts(line);
+    std::string privacy, letterId;
+    std::getline(parts, values.name, '\t');
+    std::getline(parts, values.templateName, '\t');
+    std::getline(parts, privacy, '\t');
+    std::getline(parts, letterId, '\t');
+    values.privacy = std::atoi(privacy.c_str());
+    values.letterId = int32_t(std::atol(letterId.c_str()));
+    return values;
+}
+
+void SetQuickLetterSelection(LetterCriteria &criteria) {
+    for (int index = 0; index < 25; ++index) {
+        if (index < 16)
+            criteria.dataFieldsA.bytes[index] = kQuickLetterSelection[index];
+        else if (index < 18)
+            criteria.dataFieldsB.bytes[index - 16] = kQuickLetterSelection[index];
+        else
+            criteria.dataFieldsC.bytes[index - 18] = kQuickLetterSelection[index];
+    }
+}
+
+std::string QuickLetterRangeName(const PatientRecord &patient) {
+    char packed[kPackedNameSize] = {};
+    TLV_PackName(packed, patient.lastName.str().c_str(), patient.firstName.str().c_str(),
+                 patient.middleInitial.str().c_str(), kPackedNameSize);
+    return std::string(packed).substr(0, kRangeNameChars);
+}
+
+void SetQuickLetterPatient(LetterCriteria &criteria, const PatientRecord &patient) {
+    const std::string name = QuickLetterRangeName(patient);
+    criteria.nameFrom.set(name);
+    criteria.nameTo.set(name);
+    criteria.employerRange.from.bytes[0] = 0;
+    criteria.nameRangeFlags = name.empty() ? 0 : uint8_t(kNameFromGiven | kNameToGiven);
+}
+
+void BuildQuickLetter(LetterCriteria &criteria, const QuickLetterValues &values, const PatientRecord &patient) {
+    criteria = LetterCriteria{};
+    criteria.letterName.set(values.name);
+    criteria.dataFileName.set(StationDataFileName());
+    criteria.templateName.set(values.templateName);
+    criteria.privacyMode = uint8_t(values.privacy);
+    SetQuickLetterSelection(criteria);
+    SetQuickLetterPatient(criteria, patient);
+}
+
+void PrepareQuickLetterRun(LetterCriteria &criteria, const PatientRecord &patient) {
+    SetQuickLetterPatient(criteria, patient);
+    SetQuickLetterSelection(criteria);
+}
+
+std::string QuickLetterTitle(const PatientRecord &patient, size_t nameLimit) {
+    char shown[kShownNameSize] = {};
+    TLV_PackPrefName(shown, patient.lastName.str().c_str(), patient.firstName.str().c_str(),
+                     patient.middleInitial.str().c_str(), patient.preferredName.str().c_str(), kShownNameSize);
+    std::string title = "Quick Letters - (" + std::string(shown).substr(0, nameLimit) + ")";
+    if (patient.privacyFlags != 0) title += " - PRIVACY REQUESTS";
+    return title;
+}
+
+int PrivacyChoiceOf(int privacy) {
+    if (privacy & kPrivacyDoesNotApply) return 0;
+    if (privacy & kPrivacyReferredByPatients) return 2;
+    return 1;
+}
+
+int PrivacyOfChoice(int choice) {
+    if (choice == 0) return kPrivacyDoesNotApply;
+    if (choice == 1) return kPrivacyPatientsOrGuarantors;
+    return kPrivacyReferredByPatients;
+}
+
+int SelectionAfterDelete(int removed) { return removed > 0 ? removed - 1 : 0; }
+
+void RunQuickLetter(int32_t patientId, int16_t printFlag, QuickLetterRunSteps &steps) {
+    if (!steps.LoadSelectedLetter()) return;
+    LetterRunContext context;
+    context.quickLetterMode = true;
+    context.quickLetterPatientId = patientId;
+    context.journalCapture = kQuickLetterJournalCapture;
+    std::unique_ptr<MatchJournalEntry[]> journal(new (std::nothrow) MatchJournalEntry[kMatchJournalCapacity]());
+    if (!journal) return;
+    context.matchJournal = journal.get();
+    if (steps.RunQuery(context) == 0) return;
+    if (steps.MergeLetters(printFlag) == 0) {
+        steps.ShowMergeFailed();
+        return;
+    }
+    if (context.journalCount > 0) steps.WriteJournal(journal.get(), context.journalCount);
+}
