@@ -49,6 +49,9 @@ struct Screen {
     static bool OnInit(HWND, Data &) { return true; }
     // Every WM_COMMAND but a modal screen's IDOK and IDCANCEL.
     static void OnCommand(HWND, Data &, WORD /*control*/, WORD /*notification*/) {}
+    // A command whose lParam carries a value rather than a control's window (a command another
+    // window posts): true when the screen took it, else it goes on to OnCommand.
+    static bool OnCommandValue(HWND, Data &, WORD /*control*/, LPARAM /*value*/) { return false; }
     // Copies the controls into the data; false keeps the dialog open (a field was refused).
     static bool OnOk(HWND, Data &) { return true; }
     // true when the timer was the screen's.
@@ -77,7 +80,7 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             EndDialog(dialog, IDCANCEL);
             return TRUE;
         }
-        S::OnCommand(dialog, *data, control, HIWORD(wParam));
+        if (!S::OnCommandValue(dialog, *data, control, lParam)) S::OnCommand(dialog, *data, control, HIWORD(wParam));
         return TRUE;
     }
     case WM_TIMER:
