@@ -1,9 +1,11 @@
 // The quick-letters screen, driven in Letters.exe as a person would: started for one patient with
 // /ID<n>, its title and list, a patient change forwarded by the main window, Build/View writing
-// the station's data file for that patient, Delete with its confirmation, and New with its checks.
+// the station's data file for that patient, the merged letter and its journal entry, Delete with
+// its confirmation, and New with its checks.
 // One running copy on a practice of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "letters/letter_definition_record.h"
 #include "test_support/practice_fixture.h"
 #include "test_support/scratch_folder.h"
+#include "tlv32.h"
 #include "tlvdb32.h"
 #include "uiauto.h"
 
@@ -75,6 +78,9 @@ protected:
         const testsupport::FixtureResult made = testsupport::MakePracticeFromFixture(Narrow(practice_), kPractice);
         ASSERT_TRUE(made.ok) << made.message;
         ASSERT_TRUE(WriteTextFile(root_ + L"\\TOLVANE.INI", "[GENERAL]\r\nDocPath=" + Narrow(root_) + "\\\r\n"));
+        ASSERT_TRUE(WriteTextFile(root_ + L"\\recall.rtf",
+                                  "{\\rtf1\\ansi Dear {\\field{\\*\\fldinst MERGEFIELD FName}{\\fldrslt x}} "
+                                  "{\\field{\\*\\fldinst MERGEFIELD LName}{\\fldrslt x}},\\par Time for a check-up.\\par}"));
         ASSERT_EQ(TDB_InitDataBase(Narrow(practice_).c_str()), TDB_INIT_READY);
     }
 
@@ -104,17 +110,41 @@ protected:
         return found;
     }
 
-    static size_t JournalEntries() {
-        size_t count = 0;
+    static std::vector<JournalEntryRecord> JournalEntries() {
+        std::vector<JournalEntryRecord> entries;
         TDB_HANDLE session = TDB_StartSession(1);
         TDB_HANDLE file = session ? TDB_OpenFile(session, kJournalFile) : 0;
         JournalEntryRecord entry{};
         for (int16_t found = file ? TDB_FirstRecEx(file, kJournalIdIndex, &entry, sizeof entry) : 0; found;
              found = TDB_NextRecEx(file, kJournalIdIndex, &entry, sizeof entry))
-            ++count;
+            entries.push_back(entry);
         if (file) TDB_CloseFile(file);
         if (session) TDB_EndSession(session);
-        return count;
+        return entries;
+    }
+
+    // The Word stand-in that a merge started ends with the test.
+    void TearDown() override {
+        for (HWND word : FindTopLevelWindows({L"WinwordStandIn", nullptr, 0, false})) {
+            Post(word, WM_CLOSE);
+            WaitForWindowGone(word);
+        }
+    }
+
+    // The merged documents of the export folder's "Merged" folder, their bytes.
+    std::vector<std::string> MergedDocuments() const {
+        std::vector<std::string> documents;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((export_ + L"\\Merged\\*.rtf").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return documents;
+        do {
+            std::ifstream file(std::filesystem::path(export_ + L"\\Merged\\" + found.cFileName), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            documents.push_back(bytes.str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return documents;
     }
 
     testsupport::ScratchFolder scratch_{"quick letters "};
@@ -174,9 +204,9 @@ TEST_F(QuickLetters, ScreenForOnePatientSwitchesRunsDeletesAndAdds) {
     ASSERT_TRUE(Post(main, WM_COMMAND, 570, 1001));
     EXPECT_TRUE(WaitUntil([&] { return TextOf(screen) == L"Quick Letters - (Adams, Amy)"; })) << Narrow(TextOf(screen));
 
-    // Build/View of "Recall Note", stored for Baker, runs for the current patient Adams with every
-    // field. There is no Word here: the merge fails, says so, and nothing is journaled.
-    ASSERT_TRUE(SelectListBoxLine(screen, kList, 1));
+    // Build/View of "Appointment card", whose template is missing: the Word stand-in cannot merge,
+    // the screen says so, and nothing is journaled.
+    ASSERT_TRUE(SelectListBoxLine(screen, kList, 0));
     ASSERT_TRUE(ClickButton(screen, kBuildView));
     std::wstring texts;
     bool mergeFailedShown = false;
@@ -190,12 +220,29 @@ TEST_F(QuickLetters, ScreenForOnePatientSwitchesRunsDeletesAndAdds) {
         mergeFailedShown = text.find(kMergeFailedText) != std::wstring::npos;
     }
     EXPECT_TRUE(mergeFailedShown) << Narrow(texts);
+    EXPECT_TRUE(JournalEntries().empty());
+
+    // Build/View of "Recall Note", stored for Baker, runs for the current patient Adams with every
+    // field: the station's data file, the merged letter, and one journal entry in seconds.
+    ASSERT_TRUE(SelectListBoxLine(screen, kList, 1));
+    ASSERT_TRUE(ClickButton(screen, kBuildView));
+    ASSERT_TRUE(WaitUntil([&] { return JournalEntries().size() == 1; }, 30000)) << "no journal entry";
     const std::vector<std::string> lines = Lines(ExportFile(L"tvqlet01.out"));
     ASSERT_EQ(lines.size(), 2u) << ExportFile(L"tvqlet01.out");
     EXPECT_NE(lines[0].find("Prov_Name"), std::string::npos) << "every merge field: " << lines[0];
     EXPECT_NE(lines[1].find("Adams"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].find("Baker"), std::string::npos) << lines[1];
-    EXPECT_EQ(JournalEntries(), 0u);
+    const std::vector<JournalEntryRecord> journal = JournalEntries();
+    EXPECT_EQ(journal[0].patientId.get(), 1001);
+    EXPECT_EQ(journal[0].entryType.str(), "Letter");
+    EXPECT_EQ(journal[0].entryDate.get(), TLV_DateIn(2026, 5, 15));
+    EXPECT_LT(journal[0].timeOfDay.get(), 24 * 3600) << "seconds since midnight";
+    const std::vector<std::string> merged = MergedDocuments();
+    ASSERT_EQ(merged.size(), 1u);
+    std::string document = merged[0];
+    document.erase(std::remove_if(document.begin(), document.end(), [](char c) { return c == '{' || c == '}'; }),
+                   document.end());
+    EXPECT_NE(document.find("Dear Amy Adams,"), std::string::npos) << document;
     LetterDefinition stored{};
     ASSERT_TRUE(ReadLetter(1, stored));
     EXPECT_EQ(stored.criteria.nameFrom.str(), "Baker, Ben") << "the stored letter keeps its name range";
