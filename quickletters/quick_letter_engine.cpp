@@ -14,8 +14,6 @@ namespace {
 constexpr int kRangeNameChars = 37;
 constexpr int kPackedNameSize = 100;
 constexpr int kShownNameSize = 200;
-constexpr uint8_t kNameFromGiven = 1;
-constexpr uint8_t kNameToGiven = 2;
 constexpr int16_t kQuickLetterJournalCapture = 1;
 
 /* Every bit a quick letter selects, bytes 0 to 24. */
@@ -66,7 +64,7 @@ void SetQuickLetterPatient(LetterCriteria &criteria, const PatientRecord &patien
     criteria.nameFrom.set(name);
     criteria.nameTo.set(name);
     criteria.employerRange.from.bytes[0] = 0;
-    criteria.nameRangeFlags = name.empty() ? 0 : uint8_t(kNameFromGiven | kNameToGiven);
+    criteria.nameRangeFlags = name.empty() ? 0 : uint8_t(kRangeFromGiven | kRangeToGiven);
 }
 
 void BuildQuickLetter(LetterCriteria &criteria, const QuickLetterValues &values, const PatientRecord &patient) {
@@ -94,15 +92,15 @@ std::string QuickLetterTitle(const PatientRecord &patient, size_t nameLimit) {
 }
 
 int PrivacyChoiceOf(int privacy) {
-    if (privacy & kPrivacyDoesNotApply) return 0;
-    if (privacy & kPrivacyReferredByPatients) return 2;
+    if (privacy & kPrivacyNotApplied) return 0;
+    if (privacy & kPrivacyReferringPatients) return 2;
     return 1;
 }
 
 int PrivacyOfChoice(int choice) {
-    if (choice == 0) return kPrivacyDoesNotApply;
-    if (choice == 1) return kPrivacyPatientsOrGuarantors;
-    return kPrivacyReferredByPatients;
+    if (choice == 0) return kPrivacyNotApplied;
+    if (choice == 1) return kPrivacyPatients;
+    return kPrivacyReferringPatients;
 }
 
 int SelectionAfterDelete(int removed) { return removed > 0 ? removed - 1 : 0; }

@@ -15,18 +15,11 @@
 #include "letters/letter_definition_record.h"
 #include "query/letter_query.h"
 
-/* privacyMode of a quick letter: the three choices of its dialogs. */
-enum : uint8_t {
-    kPrivacyDoesNotApply = 1,
-    kPrivacyPatientsOrGuarantors = 2,
-    kPrivacyReferredByPatients = 8
-};
-
 /* What the New and Edit dialogs show and read, and what a list line holds. */
 struct QuickLetterValues {
     std::string name;      /* at most 31 characters */
     std::string templateName;  /* at most 12 characters, lower case */
-    int privacy = kPrivacyPatientsOrGuarantors;
+    int privacy = kPrivacyPatients;  /* privacyMode: one of the three choices of its dialogs */
     int32_t letterId = 0;
 };
 

@@ -29,7 +29,6 @@ constexpr int16_t kMsgNameEmpty = 9166;
 constexpr int16_t kMsgTemplateEmpty = 9167;
 constexpr int16_t kMsgMergeFailed = 3219;
 constexpr uint32_t kOkCancel = 1;
-constexpr int16_t kPatientIdIndex = 19;
 constexpr int16_t kPlaceAtReference = 11;  // TLV_PositionWindow
 
 constexpr int16_t kRightNewLetter = 131;

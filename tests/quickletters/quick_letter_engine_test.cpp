@@ -59,14 +59,14 @@ TEST(QuickLetter, StoredFormHoldsTheValuesStationFileEveryFieldAndThePatient) {
         StationProfile profile(c.station);
         LetterCriteria criteria{};
         std::memset(&criteria, 0x5A, sizeof criteria);  // nothing of what was there survives
-        BuildQuickLetter(criteria, {"Thank you", "thanks.dot", kPrivacyReferredByPatients, 0},
+        BuildQuickLetter(criteria, {"Thank you", "thanks.dot", kPrivacyReferringPatients, 0},
                          Patient("Smith", "Anna", "B", "Ann"));
 
         LetterCriteria expected{};
         expected.letterName.set("Thank you");
         expected.dataFileName.set(c.dataFile);
         expected.templateName.set("thanks.dot");
-        expected.privacyMode = kPrivacyReferredByPatients;
+        expected.privacyMode = kPrivacyReferringPatients;
         expected.nameFrom.set("Smith, Anna B");
         expected.nameTo.set("Smith, Anna B");
         expected.nameRangeFlags = 3;
@@ -79,7 +79,7 @@ TEST(QuickLetter, StoredFormHoldsTheValuesStationFileEveryFieldAndThePatient) {
 TEST(QuickLetter, RunForAnotherPatientTakesThatPatientAndKeepsTheRest) {
     StationProfile profile("");
     LetterCriteria stored{};
-    BuildQuickLetter(stored, {"Thank you", "thanks.dot", kPrivacyDoesNotApply, 0}, Patient("Smith", "Anna", "", ""));
+    BuildQuickLetter(stored, {"Thank you", "thanks.dot", kPrivacyNotApplied, 0}, Patient("Smith", "Anna", "", ""));
     stored.employerRange.from.set("ACME");
     std::memset(stored.dataFieldsA.bytes, 0, 16);
 
@@ -90,7 +90,7 @@ TEST(QuickLetter, RunForAnotherPatientTakesThatPatientAndKeepsTheRest) {
     EXPECT_EQ(run.employerRange.from.bytes[0], 0);
     EXPECT_EQ(SelectionBytes(run), kEveryField);
     EXPECT_EQ(run.letterName.str(), "Thank you");
-    EXPECT_EQ(run.privacyMode, kPrivacyDoesNotApply);
+    EXPECT_EQ(run.privacyMode, kPrivacyNotApplied);
 
     // A patient without a name opens the range and clears its flags.
     PrepareQuickLetterRun(run, Patient("", "", "", ""));

@@ -28,11 +28,6 @@ using namespace uiauto;
 constexpr int kSwitchPatient = 570, kList = 571, kNew = 573, kDelete = 575, kBuildView = 576, kClose = 2;
 constexpr int kNewName = 578, kNewTemplate = 579, kPrivacyPatients = 1003;
 
-constexpr int16_t kLetterFile = 77;
-constexpr int16_t kLetterIdIndex = 78;
-constexpr int16_t kLetterCategoryIndex = 80;
-constexpr int16_t kJournalIdIndex = 150;
-
 const std::wstring kLettersProgram = ProgramFolderFile(L"Letters.exe");
 
 constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
@@ -103,7 +98,7 @@ protected:
 
     static bool ReadLetter(int32_t letterId, LetterDefinition &record) {
         TDB_HANDLE session = TDB_StartSession(1);
-        TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterFile) : 0;
+        TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterDefinitionFile) : 0;
         const bool found = file && TDB_FindRecEx(file, kLetterIdIndex, &letterId, 4, &record, sizeof record) != 0;
         if (file) TDB_CloseFile(file);
         if (session) TDB_EndSession(session);
