@@ -215,7 +215,10 @@ public:
     }
     void ShowMergeFailed() override { TLV_MessageBox(dialog_, kMessageGroup, kMsgMergeFailed, 0, 0, 0); }
     void WriteJournal(const MatchJournalEntry *journal, int32_t count) override {
-        WriteJournalEntries(workingCopy.definition, journal, count, QuickLetterJournalOptions());
+        JournalBatchOptions options;
+        options.caller = JournalCaller::QuickLetter;
+        options.owner = dialog_;
+        WriteJournalEntries(workingCopy.definition, journal, count, options);
     }
 
 private:
