@@ -48,11 +48,14 @@ std::string Damage(sqlite3 *db) {
     std::vector<std::string> probes = {"PRAGMA page_count"};
     for (const FileDef *file : AllFiles()) {
         const std::string table = Table(*file);
-        probes.push_back("SELECT min(pos), max(pos) FROM " + table);
-        for (const IndexDef *index : IndexesOf(file->number)) {
-            const std::string column = "k" + std::to_string(index->number);
-            probes.push_back("SELECT min(" + column + "), max(" + column + ") FROM " + table);
-        }
+        /* One end per statement: SQLite answers a lone min() or max() from one end of the
+         * ordering, but a pair in one statement by scanning the whole of it. */
+        std::vector<std::string> columns = {"pos"};
+        for (const IndexDef *index : IndexesOf(file->number))
+            columns.push_back("k" + std::to_string(index->number));
+        for (const std::string &column : columns)
+            for (const char *end : {"min", "max"})
+                probes.push_back(std::string("SELECT ") + end + "(" + column + ") FROM " + table);
     }
     for (const std::string &sql : probes) {
         Query probe;
