@@ -8,8 +8,11 @@ if(LETTERS_WIN32)
   endif()
   add_library(sqlite3 STATIC ${LETTERS_SQLITE_DIR}/sqlite3.c)
   target_include_directories(sqlite3 PUBLIC ${LETTERS_SQLITE_DIR})
+  # Reads and writes at a file position by moving the file pointer rather than through an
+  # OVERLAPPED structure: under Wine each overlapped read is a round trip to the wine server,
+  # and the database is only ever read and written synchronously.
   target_compile_definitions(sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION
-                             SQLITE_DEFAULT_FOREIGN_KEYS=0 SQLITE_DQS=0)
+                             SQLITE_DEFAULT_FOREIGN_KEYS=0 SQLITE_DQS=0 SQLITE_WIN32_NO_OVERLAPPED)
   target_compile_options(sqlite3 PRIVATE -O2 -w)
 else()
   find_package(SQLite3 REQUIRED)
