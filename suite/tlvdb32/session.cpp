@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tdb {
 namespace {
@@ -16,9 +17,22 @@ namespace {
  * (42) instead of freezing this one. A caller that retries 42 sets shorter waits. */
 constexpr int kBusyTimeoutMs = 2000;
 constexpr uint64_t kReadTransactionMs = 100;
-/* Page cache of each connection, in KiB: the whole patient file of a large practice and its
- * indexes stay in memory during a run. */
-constexpr int kCacheKiB = 128 * 1024;
+/* Page cache of each connection. A letter run reads each record once in one pass, and the
+ * system's file cache keeps the pages it has read anyway, so a large cache of its own buys the
+ * run nothing but the time to fill and free it, and every session of the process has its own.
+ * A station that serves many screens at once over a slow share may want more: the environment
+ * variable TOLVANE_DB_CACHE_MB gives it (1 to 1024 megabytes). */
+constexpr int kDefaultCacheKiB = 4 * 1024;
+constexpr int kMaxCacheMiB = 1024;
+
+int CacheKiB() {
+    static const int kib = [] {
+        const char *setting = std::getenv("TOLVANE_DB_CACHE_MB");
+        const int mib = setting ? std::atoi(setting) : 0;
+        return (mib >= 1 && mib <= kMaxCacheMiB) ? mib * 1024 : kDefaultCacheKiB;
+    }();
+    return kib;
+}
 
 uint64_t StatementKey(StatementKind kind, int16_t file, int16_t index) {
     return (uint64_t(kind) << 32) | (uint64_t(uint16_t(file)) << 16) | uint16_t(index);
@@ -164,7 +178,7 @@ int16_t Session::OpenConnection(const std::string &databasePath) {
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return rc == SQLITE_NOMEM ? int16_t(TDB_ERR_NO_MEMORY) : int16_t(TDB_ERR_IO);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKiB);
+    const std::string cache = "PRAGMA cache_size = -" + std::to_string(CacheKiB());
     sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
     /* Deleted and rewritten records leave no old bytes behind in the file, whatever options the
      * platform's SQLite was compiled with; so both builds also write the same file bytes. */
