@@ -4,12 +4,13 @@
 // engine, no Word) and a PDF of them, and the journal entries.
 //
 //   letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID]
-//                 [--merge [--templates DIR]] [--pdf]
+//                 [--merge [--templates DIR]] [--pdf] [--times]
 //   letters-batch --data DB --category N --name TEXT [...]
 //   letters-batch --data DB --list
 //
 // Exit status, the rule of every tool: 0 done, 1 failed (the messages say why: nobody matched, a
 // database, letter or patient that is not there, ...), 2 wrong use.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,13 +57,14 @@ struct Options {
     int32_t patientId = 0;
     bool merge = false;
     bool pdf = false;
+    bool times = false;
     std::string templatesFolder;
 };
 
 void PrintUsage(std::FILE *to) {
     std::fprintf(to,
                  "usage: letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID]\n"
-                 "                     [--merge [--templates DIR]] [--pdf]\n"
+                 "                     [--merge [--templates DIR]] [--pdf] [--times]\n"
                  "       letters-batch --data DB --category N --name TEXT [same options]\n"
                  "       letters-batch --data DB --list\n");
 }
@@ -126,6 +128,8 @@ const char *ParseArguments(int argc, char **argv, Options &options) {
             options.merge = options.pdf = true;
         } else if (argument == "--templates") {
             if (!takes(options.templatesFolder) || options.templatesFolder.empty()) return "--templates needs a folder";
+        } else if (argument == "--times") {
+            options.times = true;
         } else if (argument == "--list") {
             options.list = true;
         } else {
@@ -137,7 +141,8 @@ const char *ParseArguments(int argc, char **argv, Options &options) {
     if (forms != 1) return "give exactly one of --letter, --category with --name, or --list";
     if ((options.byName || options.category) && !(options.byName && options.category))
         return "--category and --name go together";
-    if (options.list && (options.journal || options.merge || options.patientId || !options.exportFolder.empty()))
+    if (options.list &&
+        (options.journal || options.merge || options.patientId || options.times || !options.exportFolder.empty()))
         return "--list takes no other options";
     if (!options.templatesFolder.empty() && !options.merge) return "--templates goes with --merge or --pdf";
     return nullptr;
@@ -273,6 +278,12 @@ bool MergeLetters(const Options &options, const LetterDefinition &definition, co
     return false;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 int RunDefinition(const Options &options, LetterDefinition &definition) {
     std::vector<MatchJournalEntry> journal(options.journal ? size_t(kMatchJournalCapacity) : 0);
     LetterRunContext context;
@@ -287,11 +298,14 @@ int RunDefinition(const Options &options, LetterDefinition &definition) {
     else
         progress = std::make_unique<SilentProgress>();
     SetProgressDisplay(progress.get());
+    const Clock::time_point started = Clock::now();
     const int16_t result = RunLetterQuery(nullptr, nullptr, definition, context);
+    const double runMilliseconds = MillisecondsSince(started);
     SetProgressDisplay(nullptr);
 
     if (!context.dataFilePath.empty()) std::printf("data file: %s\n", context.dataFilePath.c_str());
     std::printf("examined: %d\nwritten: %d\n", int(context.examinedCount), int(context.writtenCount));
+    if (options.times) std::printf("run: %.2f ms\n", runMilliseconds);
     if (result != 1) return kRunFailed;
 
     if (options.merge && !MergeLetters(options, definition, context.dataFilePath)) return kRunFailed;
@@ -322,11 +336,13 @@ int main(int argc, char **argv) {
     SetEnvironment("TOLVANE_DATA", options.data);
     TLV_SetMessageHook(PrintMessage, nullptr);
 
+    const Clock::time_point opening = Clock::now();
     if (TDB_InitDataBase(options.data.c_str()) != TDB_INIT_READY) {
         std::fprintf(stderr, "letters-batch: the practice database in %s cannot be opened: %s\n", options.data.c_str(),
                      TDB_InitFailureText());
         return kRunFailed;
     }
+    if (options.times) std::printf("open: %.2f ms\n", MillisecondsSince(opening));
     if (DBL_StartSession() != 0) {
         std::fprintf(stderr, "letters-batch: no database session could be started\n");
         return kRunFailed;
