@@ -12,6 +12,7 @@
 #include <tlvdb32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 using namespace tdb;
@@ -20,11 +21,48 @@ namespace {
 
 using Guard = std::lock_guard<std::mutex>;
 
+/* The last status of the sessions in the first slots of the session table, each packed with its
+ * handle's generation into one word that is read without the library's mutex: the access layer
+ * asks for the three values after every call it makes, so a walk would otherwise take the mutex
+ * four times per record. Generation 0 is never given out, so 0 is an empty entry. */
+constexpr size_t kStatusBoardSlots = 64;
+std::atomic<uint64_t> statusBoard[kStatusBoardSlots];
+
+uint64_t HandleGeneration(TDB_HANDLE handle) { return (handle >> 16) & 0xFFFu; }
+size_t HandleSlot(TDB_HANDLE handle) { return handle & 0xFFFFu; }
+bool OnStatusBoard(TDB_HANDLE handle) {
+    return (handle >> 28) == kSessionKind && HandleSlot(handle) < kStatusBoardSlots;
+}
+
+void PublishStatus(const Session &session) {
+    if (!OnStatusBoard(session.handle())) return;
+    const Status &s = session.status;
+    const uint64_t packed = (HandleGeneration(session.handle()) << 48) | (uint64_t(uint16_t(s.result)) << 32) |
+                            (uint64_t(uint16_t(s.error)) << 16) | uint64_t(uint16_t(s.file));
+    statusBoard[HandleSlot(session.handle())].store(packed, std::memory_order_release);
+}
+
+void WithdrawStatus(TDB_HANDLE handle) {
+    if (OnStatusBoard(handle)) statusBoard[HandleSlot(handle)].store(0, std::memory_order_release);
+}
+
+/* The published status of a live session; false when the handle is not on the board. */
+bool PublishedStatus(TDB_HANDLE handle, Status &status) {
+    if (!OnStatusBoard(handle)) return false;
+    const uint64_t packed = statusBoard[HandleSlot(handle)].load(std::memory_order_acquire);
+    if ((packed >> 48) != HandleGeneration(handle)) return false;
+    status = {int16_t(packed >> 32), int16_t(packed >> 16), int16_t(packed)};
+    return true;
+}
+
 /* Records the outcome; a call answers 1 when it did its work, 0 otherwise. */
 int16_t Answer(Session *session, int16_t error, int16_t fileNumber) {
     const Status status{error, error, fileNumber};
     Lib().processStatus = status;
-    if (session) session->status = status;
+    if (session) {
+        session->status = status;
+        PublishStatus(*session);
+    }
     return error == TDB_OK ? 1 : 0;
 }
 
@@ -328,6 +366,7 @@ int16_t TDB_EndSession(TDB_HANDLE handle) {
         if (file) CloseFileHandle(*file);
         else session->files.pop_back();
     }
+    WithdrawStatus(handle);
     Lib().sessions.Remove(handle);  /* rolls back an unfinished batch, releases its locks */
     return Answer(nullptr, TDB_OK, 0);
 }
@@ -534,6 +573,8 @@ int16_t TDB_SetBusyWait(TDB_HANDLE session, int32_t readWaitMs, int32_t writeWai
 /* ---- Status ---- */
 
 static Status StatusOf(TDB_HANDLE handle) {
+    Status published;
+    if (PublishedStatus(handle, published)) return published;
     Guard guard(Lib().mutex);
     Session *session = Lib().sessions.Find(handle);
     return session ? session->status : Lib().processStatus;

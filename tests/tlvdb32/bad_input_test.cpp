@@ -111,6 +111,25 @@ TEST_F(BadInput, SessionsAndFilesThatDoNotExist) {
     EXPECT_EQ(TDB_GetAccessMode(practice.session()), 1);
 }
 
+TEST_F(BadInput, AnEndedSessionNeverAnswersWithTheStatusOfTheSessionInItsPlace) {
+    const TDB_HANDLE first = TDB_StartSession(1);
+    ASSERT_NE(TDB_EndSession(first), 0);
+    const TDB_HANDLE second = TDB_StartSession(1);
+    ASSERT_NE(second, 0u);
+    ASSERT_EQ(second & 0xFFFF, first & 0xFFFF) << "the freed place is given out again";
+    EXPECT_EQ(TDB_OpenFile(second, 999), 0u);
+    EXPECT_EQ(TDB_GetLastErrorNum(second), TDB_ERR_BAD_FILE);
+
+    EXPECT_EQ(TDB_LKISAM(first, 2), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(first), TDB_ERR_NO_SESSION) << "the ended session's handle reads the process's status";
+    EXPECT_EQ(TDB_GetLastResultNum(first), TDB_ERR_NO_SESSION);
+    EXPECT_EQ(TDB_GetLastErrorNum(second), TDB_ERR_BAD_FILE) << "the live session keeps its own";
+    EXPECT_EQ(TDB_GetLastFileNum(second), 999);
+
+    ASSERT_NE(TDB_EndSession(second), 0);
+    EXPECT_EQ(TDB_GetLastErrorNum(second), TDB_OK) << "after its end, the process's status (the end succeeded)";
+}
+
 TEST_F(BadInput, NoCurrentRecordYet) {
     const TDB_HANDLE fresh = practice.Open(18);
     EXPECT_EQ(TDB_NextRec(fresh, 20, record.data()), 0);
