@@ -73,13 +73,31 @@ bool Walk(QueryRun &run, RunMode mode) {
 
 }  // namespace
 
-void ShowRunCounts(const QueryRun &run) {
+constexpr std::chrono::milliseconds kRunCountsInterval{200};
+
+void ShowPendingRunCounts(const QueryRun &run) {
+    RunCountsShown &shown = run.countsShown;
+    if (!shown.pending) return;
     char text[32];
-    std::snprintf(text, sizeof text, "%d - %d", int(run.examined), int(run.written));
+    std::snprintf(text, sizeof text, "%d - %d", int(shown.examined), int(shown.written));
     SetProgressText(text, kProgressLowerLine);
+    shown.pending = false;
+}
+
+void ShowRunCounts(const QueryRun &run) {
+    RunCountsShown &shown = run.countsShown;
+    shown.examined = run.examined;
+    shown.written = run.written;
+    shown.pending = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (shown.any && now - shown.at < kRunCountsInterval) return;
+    shown.at = now;
+    shown.any = true;
+    ShowPendingRunCounts(run);
 }
 
 void ShowRunMessage(const QueryRun &run, int16_t number, intptr_t insert1, intptr_t insert2) {
+    ShowPendingRunCounts(run);
     TLV_MessageBox(run.owner, 6, number, insert1, insert2, TLV_MB_OK);
 }
 
@@ -138,6 +156,7 @@ int16_t RunLetterQuery(TLV_WINDOW owner, void *instance, LetterDefinition &defin
         SetProgressText(kRunProgressCaption, kProgressUpperLine);
 
         succeeded = Walk(run, mode);
+        ShowPendingRunCounts(run);
         context.examinedCount = run.examined;
         context.writtenCount = run.written;
     }

@@ -7,6 +7,7 @@
 #ifndef QUERY_QUERY_RUN_H
 #define QUERY_QUERY_RUN_H
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,18 @@
 #include "query/letter_query.h"
 #include "query/query_work_set.h"
 #include "tlv32.h"
+
+/* The counts on the progress display's lower line. They change with every candidate, but nobody
+ * reads more than a few updates a second, and under Wine each change of the window's text is a
+ * round trip to the wine server; so the counts are shown a few times a second, and the last ones
+ * given are always shown before anything else appears (a message, the end of the run). */
+struct RunCountsShown {
+    std::chrono::steady_clock::time_point at{};
+    bool any = false;        // counts were shown at `at`
+    bool pending = false;    // the last counts given are not shown yet
+    int32_t examined = 0;    // the last counts given
+    int32_t written = 0;
+};
 
 struct QueryRun {
     TLV_WINDOW owner;
@@ -35,6 +48,7 @@ struct QueryRun {
 
     int32_t examined = 0;
     int32_t written = 0;
+    mutable RunCountsShown countsShown{};
 };
 
 /* The walks: true for the run's success ending, false for its failure ending. Each shows its own
@@ -43,8 +57,10 @@ bool PatientWalk(QueryRun &run);
 bool ProspectiveAppointmentWalk(QueryRun &run);
 bool ReferralSourceWalk(QueryRun &run);
 
-/* Shows "examined - written" on the progress display's lower line. */
+/* Shows "examined - written" on the progress display's lower line, at most a few times a second
+ * (RunCountsShown); ShowPendingRunCounts shows the last counts given when they are not shown yet. */
 void ShowRunCounts(const QueryRun &run);
+void ShowPendingRunCounts(const QueryRun &run);
 
 /* Host message 9149 ("nobody matched"); false, for the failure ending it leads to. */
 bool ReportNobodyMatched(const QueryRun &run);
