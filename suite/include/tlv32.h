@@ -132,6 +132,9 @@ TLV_API void TLV_UnpackName(const char *packed, char *last, char *first, char *m
 /* ---- Display formats. out: at least 32 bytes. ---- */
 TLV_API char *TLV_FormatMoney(char *out, int32_t hundredths);
 TLV_API char *TLV_FormatSS(char *out, const char *stored);
+/* TLV_FormatSS for the country code given (as TLV_GetCountryCode answers it), so that a caller
+ * that formats many numbers asks the country once. */
+TLV_API char *TLV_FormatSSFor(char *out, const char *stored, int32_t countryCode);
 /* storedTime: two bytes, hour then minute. Returns below 1 when the time cannot be shown. */
 TLV_API int16_t TLV_FormatPackTime(char *out, const void *storedTime, int16_t style);
 /* value: hundredths of a percent. */

@@ -66,12 +66,16 @@ TLV_API char *TLV_FormatMoney(char *out, int32_t hundredths) {
 }
 
 TLV_API char *TLV_FormatSS(char *out, const char *stored) {
+    return TLV_FormatSSFor(out, stored, TLV_GetCountryCode());
+}
+
+TLV_API char *TLV_FormatSSFor(char *out, const char *stored, int32_t countryCode) {
     if (out == nullptr) return nullptr;
     std::string_view number = Trim(ViewOf(stored));
     if (number.size() == 9 && IsDigits(number)) {
         std::string digits(number);
         // Canadian social insurance numbers are grouped 3-3-3.
-        std::string text = TLV_GetCountryCode() == 2
+        std::string text = countryCode == 2
                                ? digits.substr(0, 3) + "-" + digits.substr(3, 3) + "-" + digits.substr(6)
                                : digits.substr(0, 3) + "-" + digits.substr(3, 2) + "-" + digits.substr(5);
         CopyText(out, kDisplaySize, text);

@@ -109,6 +109,23 @@ TEST(Formats, SocialSecurityNumbersOfNineDigitsAreGrouped) {
     EXPECT_STREQ(TLV_FormatSS(out, "A very long stored number of forty characters"), "A very long stored number of fo");
 }
 
+TEST(Formats, SocialSecurityNumbersForAGivenCountry) {
+    ConfigFolder config;  // the profile's country (1) is not the one asked for
+    struct Case {
+        int32_t country;
+        const char *stored, *shown;
+    } cases[] = {
+        {2, "123456789", "123-456-789"},
+        {2, "12345", "12345"},
+        {1, "123456789", "123-45-6789"},
+        {61, " 123456789 ", "123-45-6789"},
+    };
+    for (const Case &c : cases) {
+        char out[32];
+        EXPECT_STREQ(TLV_FormatSSFor(out, c.stored, c.country), c.shown) << c.country << " " << c.stored;
+    }
+}
+
 TEST(Formats, PhonesOfSevenAndTenDigitsAreGroupedOthersStayAsStored) {
     char out[32];
     EXPECT_STREQ(TLV_FormatPhone(out, "5551234567"), "(555) 123-4567");
