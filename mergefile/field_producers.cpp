@@ -93,6 +93,7 @@ struct CareTypeEntry {
 
 struct RunState {
     int16_t zipMode = 0;
+    int32_t countryCode = 0;
     std::vector<ProviderEntry> providers;
     std::vector<DefinitionEntry> definitions;
     std::vector<CareTypeEntry> careTypes;
@@ -212,6 +213,7 @@ bool ReadPracticeCareType(void *owner, int16_t typeNumber, ContinuingCareTypeRec
 }
 
 int16_t ProducerZipMode() { return runState != nullptr ? runState->zipMode : TLV_GetCountryMode(0); }
+int32_t ProducerCountryCode() { return runState != nullptr ? runState->countryCode : TLV_GetCountryCode(); }
 
 bool ReadAddress(void *owner, int32_t addressId, AddressRecord &address) {
     if (addressId == 0) {
@@ -274,6 +276,7 @@ FieldProducerScope::FieldProducerScope() {
     if (runState != nullptr) return;  // a scope inside a living one changes nothing
     runState = new RunState;
     runState->zipMode = TLV_GetCountryMode(0);
+    runState->countryCode = TLV_GetCountryCode();
     outermost_ = true;
 }
 

@@ -94,7 +94,8 @@ void AppendReferralSourceFields(void *owner, const LetterCriteria &criteria, Ref
  * opening its own files and keeps it to its end; one at a time):
  *   - the files the producers read stay open in the shared session, so that no line opens a file
  *     again (each read's own open and close then only count);
- *   - the country's zip and postal code form is asked of the host once, not for every zip;
+ *   - the country (its code, and its zip and postal code form) is asked of the host once, not
+ *     for every zip or social security number;
  *   - each provider, the practice's own record, each practice definition (medical alerts,
  *     continuing-care statuses) and each of the practice's continuing-care types is read once,
  *     the first time a line needs it.

@@ -134,7 +134,7 @@ void ProducePatientDateAndPhoneFields(FieldProducerContext &context, int, uint8_
         case 3: AppendDateField(line, p.firstVisitDate.get()); break;
         case 4: AppendPhoneField(line, p.workPhone.view()); break;
         case 5: AppendTextField(line, p.workPhoneExtension.view()); break;
-        case 6: AppendQuotedField(line, p.socialSecurityNumber.view(), MergeValueKind::SocialSecurity); break;
+        case 6: AppendSocialSecurityField(line, p.socialSecurityNumber.view()); break;
         case 7: AppendTextField(line, MedicalAlertList(context.owner, p)); break;
         }
     });

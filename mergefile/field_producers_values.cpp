@@ -75,6 +75,17 @@ void AppendZipField(std::string &line, std::string_view zip) {
     AppendQuotedField(line, shown);
 }
 
+void AppendSocialSecurityField(std::string &line, std::string_view number) {
+    if (number.size() > kMaxSocialSecurityValue) {
+        AppendQuotedField(line, "");
+        return;
+    }
+    const std::string stored(number);
+    char shown[kShownSize] = {};
+    TLV_FormatSSFor(shown, stored.c_str(), ProducerCountryCode());
+    AppendQuotedField(line, shown);
+}
+
 void AppendCityLineField(std::string &line, std::string_view city, std::string_view state, std::string_view zip) {
     std::string storedZip(zip);
     char shownZip[kShownSize] = {};

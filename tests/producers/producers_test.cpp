@@ -63,6 +63,16 @@ TEST_F(ProducersTest, PatientFields) {
     });
 }
 
+TEST_F(ProducersTest, ARunFormatsSocialSecurityNumbersForItsCountry) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the country code is the Windows profile's, which every test program of the prefix shares";
+#else
+    testsupport::ScopedCountryCode canada(2, practice_.folder());
+    FieldProducerScope run;
+    ExpectLines({{"grouped 3-3-3 in Canada", 1001, Selecting({16}), Fields({"123-456-789"})}});
+#endif
+}
+
 TEST_F(ProducersTest, AddressGuarantorAccountAndPaymentPlan) {
     ExpectLines({
         {"address", 1001, Selecting({30, 31, 32, 33, 34}),
