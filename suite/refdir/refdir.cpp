@@ -1,10 +1,13 @@
-/* The referral-directory library (refdir.h). */
+/* The referral-directory library (refdir.h).
+ *
+ * An outside library of the suite: it knows the practice database's records only as the bytes it
+ * reads, at the offsets below, and nothing of the programs that call it. */
 #include "refdir.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
-#include "db/records.h"
 #include "tlvdb32.h"
 
 static_assert(sizeof(REFDIR_REFERRAL_DATA) == 171, "referral data layout");
@@ -13,9 +16,42 @@ static_assert(offsetof(REFDIR_REFERRAL_DATA, city) == 62, "referral data layout"
 static_assert(offsetof(REFDIR_REFERRAL_DATA, state) == 119, "referral data layout");
 static_assert(offsetof(REFDIR_REFERRAL_DATA, zip) == 140, "referral data layout");
 static_assert(offsetof(REFDIR_REFERRAL_DATA, phone) == 155, "referral data layout");
-static_assert(sizeof(ReferralSourceRecord) == REFDIR_SOURCE_RECORD_LENGTH, "source record length");
 
 namespace {
+
+/* The files, indexes and record bytes the directory reads. */
+constexpr int16_t kPatientFile = 18;
+constexpr int16_t kPatientIdIndex = 19;
+constexpr size_t kPatientLength = 558;
+constexpr size_t kPatientAddressIdOffset = 160;
+
+constexpr int16_t kAddressFile = 49;
+constexpr int16_t kAddressIdIndex = 50;
+constexpr size_t kAddressLength = 178;
+
+constexpr int16_t kSourceFile = 207;
+constexpr int16_t kSourceIdIndex = 208;
+constexpr size_t kSourcePatientOrAddressIdOffset = 130;
+
+/* An address text field: where it starts in the address record and how wide it is there. */
+struct AddressText {
+    size_t offset;
+    size_t width;
+};
+constexpr AddressText kStreet{6, 31};
+constexpr AddressText kCity{37, 57};
+constexpr AddressText kState{94, 21};
+constexpr AddressText kZip{115, 15};
+constexpr AddressText kHomePhone{130, 16};
+constexpr AddressText kSecondStreet{147, 31};
+
+using SourceBytes = uint8_t[REFDIR_SOURCE_RECORD_LENGTH];
+
+int32_t Int32At(const uint8_t *bytes, size_t offset) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | bytes[offset + size_t(i)];
+    return static_cast<int32_t>(value);
+}
 
 /* A session of the library's own and the files it opened; everything is closed on every way out. */
 class OwnSession {
@@ -43,42 +79,45 @@ private:
     int count_ = 0;
 };
 
-template <typename Record>
-bool FindById(TDB_HANDLE file, int16_t index, int32_t id, Record &record) {
-    LeInt32 key;
-    key.set(id);
-    return file && TDB_FindRecEx(file, index, key.bytes, 4, &record, sizeof record) != 0;
+bool FindById(TDB_HANDLE file, int16_t index, int32_t id, void *record, size_t length) {
+    uint8_t key[4];
+    for (int i = 0; i < 4; ++i) key[i] = uint8_t(uint32_t(id) >> (8 * i));
+    return file && TDB_FindRecEx(file, index, key, 4, record, int32_t(length)) != 0;
 }
 
-bool ReadSource(OwnSession &session, int32_t sourceId, ReferralSourceRecord &source) {
-    source = ReferralSourceRecord{};
+bool ReadSource(OwnSession &session, int32_t sourceId, SourceBytes &source) {
+    std::memset(source, 0, sizeof source);
     if (sourceId == 0) return false;
-    if (FindById(session.Open(kReferralSourceFile), kSourceIdIndex, sourceId, source)) return true;
-    source = ReferralSourceRecord{};
+    if (FindById(session.Open(kSourceFile), kSourceIdIndex, sourceId, source, sizeof source)) return true;
+    std::memset(source, 0, sizeof source);
     return false;
 }
 
+/* The field's text up to its first zero, cut to what out holds with its terminator. */
 template <size_t N>
-void CopyField(char (&out)[N], const FixedText<N> &text) {
-    text.copyTo(out, N);
+void CopyText(char (&out)[N], const uint8_t *address, AddressText field) {
+    size_t n = 0;
+    while (n < field.width && n < N - 1 && address[field.offset + n] != 0) ++n;
+    std::memcpy(out, address + field.offset, n);
+    out[n] = '\0';
 }
 
-void CopyAddress(const AddressRecord &address, REFDIR_REFERRAL_DATA &out) {
-    CopyField(out.street, address.street);
-    CopyField(out.secondStreet, address.secondStreet);
-    CopyField(out.city, address.city);
-    CopyField(out.state, address.state);
-    CopyField(out.zip, address.zip);
-    CopyField(out.phone, address.homePhone);
+void CopyAddress(const uint8_t *address, REFDIR_REFERRAL_DATA &out) {
+    CopyText(out.street, address, kStreet);
+    CopyText(out.secondStreet, address, kSecondStreet);
+    CopyText(out.city, address, kCity);
+    CopyText(out.state, address, kState);
+    CopyText(out.zip, address, kZip);
+    CopyText(out.phone, address, kHomePhone);
 }
 
 /* The address identifier the source's address data comes from, 0 when none. */
-int32_t AddressIdOf(OwnSession &session, const ReferralSourceRecord &source, int16_t readMode) {
-    const int32_t id = source.patientOrAddressId.get();
+int32_t AddressIdOf(OwnSession &session, const SourceBytes &source, int16_t readMode) {
+    const int32_t id = Int32At(source, kSourcePatientOrAddressIdOffset);
     if (id == 0 || readMode != REFDIR_READ_PATIENT) return id;
-    PatientRecord patient{};
-    if (!FindById(session.Open(kPatientFile), kPatientIdIndex, id, patient)) return 0;
-    return patient.addressId.get();
+    uint8_t patient[kPatientLength] = {};
+    if (!FindById(session.Open(kPatientFile), kPatientIdIndex, id, patient, sizeof patient)) return 0;
+    return Int32At(patient, kPatientAddressIdOffset);
 }
 
 }  // namespace
@@ -89,14 +128,15 @@ REFDIR_API int16_t ReadReferralDataRec(int32_t sourceId, int16_t readMode, void 
                                        REFDIR_REFERRAL_DATA *out) {
     if (out) std::memset(out, 0, sizeof *out);
     OwnSession session;
-    ReferralSourceRecord source{};
+    SourceBytes source;
     const bool found = ReadSource(session, sourceId, source);
-    if (sourceRecord) std::memcpy(sourceRecord, &source, sizeof source);
+    if (sourceRecord) std::memcpy(sourceRecord, source, sizeof source);
     if (!found || !out) return 0;
 
     const int32_t addressId = AddressIdOf(session, source, readMode);
-    AddressRecord address{};
-    if (addressId == 0 || !FindById(session.Open(kAddressFile), kAddressIdIndex, addressId, address)) return 0;
+    uint8_t address[kAddressLength] = {};
+    if (addressId == 0 || !FindById(session.Open(kAddressFile), kAddressIdIndex, addressId, address, sizeof address))
+        return 0;
     CopyAddress(address, *out);
     return 1;
 }
@@ -104,9 +144,9 @@ REFDIR_API int16_t ReadReferralDataRec(int32_t sourceId, int16_t readMode, void 
 REFDIR_API int16_t GetReferralRec(int32_t sourceId, void *sourceRecord) {
     if (!sourceRecord) return 0;
     OwnSession session;
-    ReferralSourceRecord source{};
+    SourceBytes source;
     const bool found = ReadSource(session, sourceId, source);
-    std::memcpy(sourceRecord, &source, sizeof source);
+    std::memcpy(sourceRecord, source, sizeof source);
     return found ? 1 : 0;
 }
 
