@@ -12,7 +12,7 @@
 #include <string>
 
 #include "letters/letter_definition_record.h"
-#include "query/letter_query.h"
+#include "letters/match_journal.h"
 #include "tlv32.h"
 
 /* Who writes the batch: the two callers differ in the entries' time of day and in which entries

@@ -16,18 +16,8 @@
 #include <string>
 
 #include "letters/letter_definition_record.h"
+#include "letters/match_journal.h"
 #include "tlv32.h"
-
-/* One letter sent, as the caller later writes it to the patient's journal. */
-struct MatchJournalEntry {
-    int32_t providerId;        // the patient's first provider identifier: its four bytes as stored
-    int32_t patientId;
-    int32_t referralSourceId;  // the referred-by source found for the patient, else the referred-to one, else 0
-};
-static_assert(sizeof(MatchJournalEntry) == 12, "a journal entry of the run is three 32-bit values");
-
-/* At most this many letters of one run are journaled; further kept patients are still written. */
-constexpr int32_t kMatchJournalCapacity = 5000;
 
 /* What the caller hands to a run and reads back from it. The program's start-up state (quick-letter
  * mode and patient) and the journal switch live with the caller; the run sees them only here, so
