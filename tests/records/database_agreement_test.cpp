@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/records.h"
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 #include "letters/letter_definition_record.h"
 #include "tlvdb32.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "db/records.h"
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 #include "fixture_database.h"
 #include "letters/letter_definition_record.h"
 #include "mergefile/merge_field_names.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 #include "fixture_json.h"
 #include "fixture_values.h"
 #include "tlv32.h"

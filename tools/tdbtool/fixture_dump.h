@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 #include "tlvdb32.h"
 
 namespace fixture {

@@ -3,7 +3,7 @@
  *
  * A fixture is one JSON object whose keys are record types and whose values are arrays of
  * records; a record is an object of fields. Types and fields are named as in docs/records.md (the
- * record catalog, db/records_catalog.h); values are written as fixture_values.h says. A field
+ * record catalog, catalog/records_catalog.h); values are written as fixture_values.h says. A field
  * the record does not name is 0, except the bytes that mark a record's type:
  *   - the first byte of the layouts that share a file (provider kind 1, the practice record's 0,
  *     the practice definition types 2, 12 and 16) is set by the type; naming it with another
@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 #include "fixture_json.h"
 #include "tlvdb32.h"
 

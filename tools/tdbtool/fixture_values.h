@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 #include "fixture_json.h"
 
 namespace fixture {

@@ -1,4 +1,4 @@
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 
 int main(int argc, char **argv) {
     if (argc > 2) {

@@ -2,7 +2,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "db/records_catalog.h"
+#include "catalog/records_catalog.h"
 #include "letters/letter_definition_record.h"
 
 namespace {
