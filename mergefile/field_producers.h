@@ -22,7 +22,7 @@
 #include "letters/letter_definition_record.h"
 #include "query/query_work_set.h"
 #include "refdir.h"
-#include "util/payment_agreement.h"
+#include "db/payment_agreement.h"
 
 /* The continuing-care record the producers of one candidate chose (bytes 16, 17 and the CC_Note
  * of byte 18 share it), with what was read for it. Kept by the context; belongs to the candidate

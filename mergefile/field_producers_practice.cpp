@@ -2,7 +2,7 @@
 // practice and statement (22).
 #include "mergefile/field_producers_parts.h"
 #include "mergefile/field_producers_values.h"
-#include "util/payment_agreement.h"
+#include "db/payment_agreement.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "query/query_state.h"
 #include "query/query_work_set.h"
 #include "tlv32.h"
-#include "util/payment_agreement.h"
+#include "db/payment_agreement.h"
 
 /* While one lives (a letter run), the tests that read in a database session of their own (the
  * referral links of the last referral date, the payment agreement and its ledger) share one

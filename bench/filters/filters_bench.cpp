@@ -31,7 +31,7 @@
 #include "test_support/message_capture.h"
 #include "test_support/scratch_folder.h"
 #include "tlv32.h"
-#include "util/payment_agreement.h"
+#include "db/payment_agreement.h"
 
 namespace fs = std::filesystem;
 

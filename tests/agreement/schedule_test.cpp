@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tlv32.h"
-#include "util/payment_agreement.h"
+#include "db/payment_agreement.h"
 
 namespace {
 

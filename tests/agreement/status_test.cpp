@@ -8,7 +8,7 @@
 #include "db/access_layer.h"
 #include "test_support/practice_fixture.h"
 #include "tlv32.h"
-#include "util/payment_agreement.h"
+#include "db/payment_agreement.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
  *
  * Engine code: no windows.h.
  */
-#ifndef UTIL_PAYMENT_AGREEMENT_H
-#define UTIL_PAYMENT_AGREEMENT_H
+#ifndef DB_PAYMENT_AGREEMENT_H
+#define DB_PAYMENT_AGREEMENT_H
 
 #include <cstdint>
 
@@ -117,4 +117,4 @@ int32_t BalanceAtPayment(int32_t amountFinanced, int32_t startDate, uint8_t inte
  * asOfDate. */
 void AgreementStatus(const PaymentAgreementRecord &agreement, AgreementStatusResult &result, int32_t asOfDate);
 
-#endif /* UTIL_PAYMENT_AGREEMENT_H */
+#endif /* DB_PAYMENT_AGREEMENT_H */

@@ -1,5 +1,5 @@
 // The payment-agreement schedule (see payment_agreement.h).
-#include "util/payment_agreement.h"
+#include "db/payment_agreement.h"
 
 #include <algorithm>
 #include <cmath>
