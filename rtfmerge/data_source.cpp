@@ -1,18 +1,10 @@
 #include "rtfmerge/data_source.h"
 
-#include <cctype>
+#include "rtfmerge/text.h"
 
 namespace rtfmerge {
 
 namespace {
-
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // The next line of `bytes` from `pos`, without its CR LF (or lone LF); moves `pos` past it.
 std::string_view NextLine(std::string_view bytes, size_t &pos) {
@@ -35,7 +27,7 @@ bool EndsValue(std::string_view line, size_t at) { return at >= line.size() || l
 
 int DataSource::ColumnOf(std::string_view name) const {
     for (size_t i = 0; i < names.size(); ++i)
-        if (SameNameNoCase(names[i], name)) return int(i);
+        if (EqualNoCase(names[i], name)) return int(i);
     return -1;
 }
 

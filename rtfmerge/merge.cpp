@@ -14,22 +14,11 @@
 #include <unistd.h>
 #endif
 
+#include "rtfmerge/text.h"
+
 namespace rtfmerge {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-#if defined(_WIN32)
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-std::string JoinPath(const std::string &folder, const std::string &name) {
-    if (folder.empty() || IsSeparator(folder.back())) return folder + name;
-    return folder + kSeparator + name;
-}
 
 // Creates the file only when no file of that name is there; -1 otherwise.
 int CreateExclusive(const std::string &path) {

@@ -1,34 +1,16 @@
 #include "session.h"
 
-#include <cctype>
-
 #include "rtfmerge/data_source.h"
 #include "rtfmerge/merge.h"
+#include "rtfmerge/text.h"
 
 namespace winword {
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string FileName(const std::string &path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string JoinPath(const std::string &folder, const std::string &name) {
-    if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
-#if defined(_WIN32)
-    return folder + '\\' + name;
-#else
-    return folder + '/' + name;
-#endif
 }
 
 }  // namespace
@@ -37,9 +19,9 @@ Session::Session(Folders folders, Surroundings &surroundings)
     : folders_(std::move(folders)), surroundings_(surroundings) {}
 
 bool Session::AnswersTopic(std::string_view topic) const {
-    if (SameNoCase(topic, kSystemTopic)) return true;
+    if (rtfmerge::EqualNoCase(topic, kSystemTopic)) return true;
     for (const Document &document : documents_)
-        if (SameNoCase(document.path, topic)) return true;
+        if (rtfmerge::EqualNoCase(document.path, topic)) return true;
     return false;
 }
 
@@ -53,12 +35,12 @@ bool Session::Execute(std::string_view topic, std::string_view text) {
 }
 
 bool Session::Poke(std::string_view topic, std::string_view item, std::string_view value) {
-    if (!SameNoCase(item, "ListName")) return Refuse("poke of " + std::string(item) + ": no such item");
+    if (!rtfmerge::EqualNoCase(item, "ListName")) return Refuse("poke of " + std::string(item) + ": no such item");
     // The data source by its bare name, in the export folder: a name that holds a folder is
     // not a bare name, and would reach outside that folder.
     if (value.empty() || value.find_first_of("/\\:") != std::string_view::npos || value == "." || value == "..")
         return Refuse("ListName " + std::string(value) + ": not a bare file name");
-    return AttachDataSource(topic, JoinPath(folders_.exportFolder, std::string(value)));
+    return AttachDataSource(topic, rtfmerge::JoinPath(folders_.exportFolder, std::string(value)));
 }
 
 bool Session::Do(const WordCommand &command, std::string_view topic) {
@@ -163,7 +145,7 @@ bool Session::PreviousWindow() {
 }
 
 Session::Document *Session::TemplateFor(std::string_view topic) {
-    Document *own = SameNoCase(topic, kSystemTopic) ? nullptr : Find(topic);
+    Document *own = rtfmerge::EqualNoCase(topic, kSystemTopic) ? nullptr : Find(topic);
     if (own && !own->merged) return own;
     if (!documents_.empty() && !documents_[active_].merged) return &documents_[active_];
     return nullptr;
@@ -171,7 +153,7 @@ Session::Document *Session::TemplateFor(std::string_view topic) {
 
 Session::Document *Session::Find(std::string_view path) {
     for (Document &document : documents_)
-        if (SameNoCase(document.path, path)) return &document;
+        if (rtfmerge::EqualNoCase(document.path, path)) return &document;
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "rtfmerge/text.h"
+
 namespace winword {
 
 namespace {
@@ -25,14 +27,6 @@ constexpr CommandForm kForms[] = {
     {"PrevWindow", CommandKind::kPrevWindow, 0, 0, 0, nullptr},
     {"AppRestore", CommandKind::kAppRestore, 0, 0, 0, nullptr},
 };
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 class Reader {
 public:
@@ -126,14 +120,14 @@ bool ParseWordCommands(std::string_view text, std::vector<WordCommand> &commands
         const std::string_view name = reader.Name();
         const CommandForm *form = nullptr;
         for (const CommandForm &candidate : kForms)
-            if (SameNoCase(candidate.name, name)) form = &candidate;
+            if (rtfmerge::EqualNoCase(candidate.name, name)) form = &candidate;
         if (form == nullptr) {
             problem = "unknown command " + std::string(name);
             return false;
         }
         WordCommand command{form->kind, {}};
         if (form->option) {
-            if (!reader.Take('.') || !SameNoCase(reader.Name(), form->option)) {
+            if (!reader.Take('.') || !rtfmerge::EqualNoCase(reader.Name(), form->option)) {
                 problem = std::string(form->name) + " needs ." + form->option;
                 return false;
             }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "rtfmerge/text.h"
 #include "tlv32.h"
 
 #if defined(_WIN32)
@@ -20,8 +21,6 @@ namespace {
 constexpr int16_t kPathSize = 260;
 
 #if defined(_WIN32)
-constexpr char kSeparator = '\\';
-
 // One argument of a Windows command line, quoted so that the program reads it back whole.
 std::string QuotedArgument(const std::string &argument) {
     std::string quoted = "\"";
@@ -38,8 +37,6 @@ std::string QuotedArgument(const std::string &argument) {
     quoted.append(backslashes * 2, '\\');
     return quoted + "\"";
 }
-#else
-constexpr char kSeparator = '/';
 #endif
 
 // Runs a program with its arguments as they are, without a shell, so that no path in them is
@@ -78,11 +75,7 @@ int RunProgram(const std::vector<std::string> &arguments) {
 }  // namespace
 
 std::string TemplatePath(const std::string &templatesFolder, const std::string &templateName) {
-    if (!templatesFolder.empty()) {
-        const char last = templatesFolder.back();
-        return last == '/' || last == '\\' ? templatesFolder + templateName
-                                            : templatesFolder + kSeparator + templateName;
-    }
+    if (!templatesFolder.empty()) return rtfmerge::JoinPath(templatesFolder, templateName);
     char docPath[kPathSize] = "";
     TLV_GetProfileString("GENERAL", "DocPath", "", docPath, kPathSize, "TOLVANE");
     return docPath + templateName;
@@ -91,7 +84,7 @@ std::string TemplatePath(const std::string &templatesFolder, const std::string &
 std::string MergedFolder() {
     char exportFolder[kPathSize] = "";
     TLV_GetExportPath(exportFolder, kPathSize);
-    return std::string(exportFolder) + "Merged" + kSeparator;
+    return std::string(exportFolder) + "Merged" + rtfmerge::kPathSeparator;
 }
 
 PdfResult WritePdf(const std::string &documentPath, std::string &pdfPath) {
