@@ -37,7 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kBirthdayCardId = 1;  // the first sample letter practice-seed adds
-constexpr int16_t kLetterIdIndex = 78;
 constexpr size_t kLetters = 10000;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
