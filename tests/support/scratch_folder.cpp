@@ -1,10 +1,10 @@
 #include "test_support/scratch_folder.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -22,11 +22,11 @@ namespace testsupport {
 
 ScratchFolder::ScratchFolder(const char *prefix) {
     static std::atomic<unsigned> made{0};
-    static std::random_device random;
     const fs::path base = fs::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
         const fs::path folder = base / (std::string(prefix) + "-" + std::to_string(CURRENT_PROCESS_ID) + "-" +
-                                        std::to_string(made++) + "-" + std::to_string(random()));
+                                        std::to_string(made++) + "-" + std::to_string(ticks % 1000000007));
         std::error_code error;
         // create_directory answers false for a folder that is there already: never take one over.
         if (fs::create_directory(folder, error)) {

@@ -1,5 +1,5 @@
 // A folder of its own under the system's temporary folder, removed with everything in it at the
-// end of the scope. Its name is made fresh (process, counter, random) and the folder is created
+// end of the scope. Its name is made fresh (process, counter, clock) and the folder is created
 // only when no folder of that name exists, so a leftover of an earlier run is never reused.
 #ifndef TEST_SUPPORT_SCRATCH_FOLDER_H
 #define TEST_SUPPORT_SCRATCH_FOLDER_H
