@@ -34,14 +34,6 @@ constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
 constexpr wchar_t kNameEmptyText[] = L"enter a name for the quick letter";
 constexpr wchar_t kMergeFailedText[] = L"could not be merged in Microsoft Word";
 
-std::string Narrow(const std::wstring &text) {
-    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], size, nullptr, nullptr);
-    narrow.resize(narrow.size() - 1);
-    return narrow;
-}
-
 // Two quick letters and a letter of another category; Adams, and Baker with a privacy request
 // that does not stop correspondence.
 constexpr char kPractice[] = R"({

@@ -51,14 +51,6 @@ constexpr wchar_t kTemplateMissingText[] = L"Word template was not found";
 constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
 constexpr wchar_t kMergeFailedText[] = L"could not be merged in Microsoft Word";
 
-std::string Narrow(const std::wstring &text) {
-    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], size, nullptr, nullptr);
-    narrow.resize(narrow.size() - 1);
-    return narrow;
-}
-
 // Two Birthday letters (the second with June as its birthday range), a Referral letter with a
 // last referral range, and three patients, two born in June.
 constexpr char kPractice[] = R"({

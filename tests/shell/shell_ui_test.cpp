@@ -32,14 +32,6 @@ const std::wstring kLetters = ProgramFolderFile(L"Letters.exe");
 const std::wstring kFixture = ProgramFolderFile(L"uiauto_fixture.exe");
 const std::wstring kUsersTool = ProgramFolderFile(L"tlvusers.exe");
 
-std::string Narrow(const std::wstring &text) {
-    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], size, nullptr, nullptr);
-    narrow.resize(narrow.size() - 1);
-    return narrow;
-}
-
 // A record of the practice's rights file (900): the user's name and a bitmap of the rights held.
 constexpr int16_t kUserRightsFile = 900;
 #pragma pack(push, 1)

@@ -35,6 +35,8 @@ constexpr DWORD kDefaultTimeoutMs = 15000;
 std::wstring ProgramFolderFile(const std::wstring &fileName);
 // Writes UTF-8 bytes to a file (whole file). false when the file cannot be written.
 bool WriteTextFile(const std::wstring &path, const std::string &bytes);
+// A wide text in the program's 8-bit form (the ANSI code page), as its records and fixtures hold it.
+std::string Narrow(const std::wstring &text);
 
 // ---- Child processes ----
 
