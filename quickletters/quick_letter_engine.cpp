@@ -6,6 +6,7 @@
 #include <new>
 #include <sstream>
 
+#include "letters/data_fields.h"
 #include "mergefile/merge_data_file.h"
 #include "tlv32.h"
 
@@ -15,11 +16,6 @@ constexpr int kRangeNameChars = 37;
 constexpr int kPackedNameSize = 100;
 constexpr int kShownNameSize = 200;
 constexpr int16_t kQuickLetterJournalCapture = 1;
-
-/* Every bit a quick letter selects, bytes 0 to 24. */
-constexpr uint8_t kQuickLetterSelection[25] = {0xFF, 0xFF, 0x07, 0x1F, 0x03, 0xFF, 0x0F, 0x03, 0x0F,
-                                               0x03, 0x03, 0xFF, 0x7F, 0x3F, 0x00, 0xFF, 0x7F, 0x0F,
-                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x3F};
 
 }  // namespace
 
@@ -41,15 +37,11 @@ QuickLetterValues ParseQuickLetterLine(const std::string &line) {
     return values;
 }
 
+/* The data-fields page's read for a quick letter, which has no such page: every field. */
 void SetQuickLetterSelection(LetterCriteria &criteria) {
-    for (int index = 0; index < 25; ++index) {
-        if (index < 16)
-            criteria.dataFieldsA.bytes[index] = kQuickLetterSelection[index];
-        else if (index < 18)
-            criteria.dataFieldsB.bytes[index - 16] = kQuickLetterSelection[index];
-        else
-            criteria.dataFieldsC.bytes[index - 18] = kQuickLetterSelection[index];
-    }
+    DataFieldSelection everyField{};
+    ReadDataFieldSelection(everyField, kDataFieldsForQuickLetter, IDD_DATA_FIELDS, nullptr);
+    StoreDataFieldSelection(criteria, everyField);
 }
 
 std::string QuickLetterRangeName(const PatientRecord &patient) {
