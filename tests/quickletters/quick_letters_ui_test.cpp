@@ -1,9 +1,13 @@
 // The quick-letters screen, driven in Letters.exe as a person would: started for one patient with
 // /ID<n>, its title and list, a patient change forwarded by the main window, Build/View writing
 // the station's data file for that patient, the merged letter and its journal entry, Delete with
-// its confirmation, and New with its checks.
-// One running copy on a practice of its own.
+// its confirmation, New and Edit with their checks, Print, Open Template; and, for a user without
+// the rights to add, change and delete letters, every one of those refused.
+// One running copy per test, on a practice of its own.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+#include <winspool.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "db/records.h"
 #include "letters/letter_definition_record.h"
 #include "test_support/practice_fixture.h"
+#include "test_support/practice_users.h"
 #include "test_support/scratch_folder.h"
 #include "tlv32.h"
 #include "tlvdb32.h"
@@ -25,13 +30,16 @@ namespace {
 using namespace uiauto;
 
 // DLG_QUICKLETTER, DLG_QLTR_NEW.
-constexpr int kSwitchPatient = 570, kList = 571, kNew = 573, kDelete = 575, kBuildView = 576, kClose = 2;
-constexpr int kNewName = 578, kNewTemplate = 579, kPrivacyPatients = 1003;
+constexpr int kSwitchPatient = 570, kList = 571, kPrint = 572, kNew = 573, kEdit = 574, kDelete = 575, kBuildView = 576,
+              kOpenTemplate = 852, kClose = 2;
+constexpr int kNewName = 578, kNewTemplate = 579, kEditName = 580, kEditTemplate = 581;
+constexpr int kPrivacyNone = 1002, kPrivacyPatients = 1003, kPrivacyReferred = 1004;
 
 const std::wstring kLettersProgram = ProgramFolderFile(L"Letters.exe");
 
 constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
 constexpr wchar_t kNameEmptyText[] = L"enter a name for the quick letter";
+constexpr wchar_t kTemplateEmptyText[] = L"name of the Word template";
 constexpr wchar_t kMergeFailedText[] = L"could not be merged in Microsoft Word";
 
 // Two quick letters and a letter of another category; Adams, and Baker with a privacy request
@@ -71,18 +79,21 @@ protected:
         ASSERT_EQ(TDB_InitDataBase(Narrow(practice_).c_str()), TDB_INIT_READY);
     }
 
-    Process Start(const std::wstring &arguments) {
+    // Signed in as user (none: a practice without users checks no rights).
+    Process Start(const std::wstring &arguments, const std::wstring &user = L"") {
         return Process::Start(kLettersProgram, arguments,
                               {{L"TOLVANE_CONFIG", root_},
                                {L"TOLVANE_DATA", practice_},
                                {L"TOLVANE_EXPORT", export_},
                                {L"TOLVANE_TODAY", L"2026-05-15"},
-                               {L"TOLVANE_USER", L""},
+                               {L"TOLVANE_USER", user},
                                {L"TOLVANE_ACCESS_HEADLESS", L""}});
     }
 
-    std::string ExportFile(const std::wstring &name) const {
-        std::ifstream file(std::filesystem::path(export_ + L"\\" + name), std::ios::binary);
+    std::string ExportFile(const std::wstring &name) const { return FileBytes(export_ + L"\\" + name); }
+
+    static std::string FileBytes(const std::wstring &path) {
+        std::ifstream file{std::filesystem::path(path), std::ios::binary};
         std::ostringstream bytes;
         bytes << file.rdbuf();
         return bytes.str();
@@ -95,6 +106,20 @@ protected:
         if (file) TDB_CloseFile(file);
         if (session) TDB_EndSession(session);
         return found;
+    }
+
+    // The identifiers of every stored letter definition, in order.
+    static std::vector<int32_t> LetterIds() {
+        std::vector<int32_t> ids;
+        TDB_HANDLE session = TDB_StartSession(1);
+        TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterDefinitionFile) : 0;
+        LetterDefinition record{};
+        for (int16_t found = file ? TDB_FirstRecEx(file, kLetterIdIndex, &record, sizeof record) : 0; found;
+             found = TDB_NextRecEx(file, kLetterIdIndex, &record, sizeof record))
+            ids.push_back(record.letterId.get());
+        if (file) TDB_CloseFile(file);
+        if (session) TDB_EndSession(session);
+        return ids;
     }
 
     static std::vector<JournalEntryRecord> JournalEntries() {
@@ -118,17 +143,15 @@ protected:
         }
     }
 
-    // The merged documents of the export folder's "Merged" folder, their bytes.
-    std::vector<std::string> MergedDocuments() const {
+    // The documents of a folder of the export folder ("Merged", or "Printed" where the stand-in
+    // prints without a printer), their bytes.
+    std::vector<std::string> Documents(const std::wstring &folder) const {
         std::vector<std::string> documents;
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((export_ + L"\\Merged\\*.rtf").c_str(), &found);
+        HANDLE search = FindFirstFileW((export_ + L"\\" + folder + L"\\*.rtf").c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) return documents;
         do {
-            std::ifstream file(std::filesystem::path(export_ + L"\\Merged\\" + found.cFileName), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            documents.push_back(bytes.str());
+            documents.push_back(FileBytes(export_ + L"\\" + folder + L"\\" + found.cFileName));
         } while (FindNextFileW(search, &found));
         FindClose(search);
         return documents;
@@ -161,6 +184,32 @@ HWND WaitForMessageBoxOf(const Process &letters, HWND screen) {
         return box != nullptr;
     });
     return box;
+}
+
+// A merged letter's text without the RTF groups' braces.
+std::string LetterText(std::string document) {
+    document.erase(std::remove_if(document.begin(), document.end(), [](char c) { return c == '{' || c == '}'; }),
+                   document.end());
+    return document;
+}
+
+bool IsChecked(HWND dialog, int control) {
+    LRESULT state = BST_UNCHECKED;
+    return Send(Control(dialog, control), BM_GETCHECK, 0, 0, &state) && state == BST_CHECKED;
+}
+
+// The stand-in's log lines that say it opened a file of this name.
+size_t TimesOpened(const std::wstring &fileName) {
+    HWND word = FindTopLevelWindow({L"WinwordStandIn", nullptr, 0, false});
+    size_t opened = 0;
+    for (const std::wstring &line : ListBoxLines(word, 100))
+        if (line.find(L"opened ") != std::wstring::npos && line.find(fileName) != std::wstring::npos) ++opened;
+    return opened;
+}
+
+// A double click on the selected line of the list, as the list tells its dialog.
+bool DoubleClickLine(HWND screen) {
+    return Post(screen, WM_COMMAND, MAKEWPARAM(kList, LBN_DBLCLK), reinterpret_cast<LPARAM>(Control(screen, kList)));
 }
 
 std::vector<std::string> Lines(const std::string &text) {
@@ -224,12 +273,9 @@ TEST_F(QuickLetters, ScreenForOnePatientSwitchesRunsDeletesAndAdds) {
     EXPECT_EQ(journal[0].entryType.str(), "Letter");
     EXPECT_EQ(journal[0].entryDate.get(), TLV_DateIn(2026, 5, 15));
     EXPECT_LT(journal[0].timeOfDay.get(), 24 * 3600) << "seconds since midnight";
-    const std::vector<std::string> merged = MergedDocuments();
+    const std::vector<std::string> merged = Documents(L"Merged");
     ASSERT_EQ(merged.size(), 1u);
-    std::string document = merged[0];
-    document.erase(std::remove_if(document.begin(), document.end(), [](char c) { return c == '{' || c == '}'; }),
-                   document.end());
-    EXPECT_NE(document.find("Dear Amy Adams,"), std::string::npos) << document;
+    EXPECT_NE(LetterText(merged[0]).find("Dear Amy Adams,"), std::string::npos) << merged[0];
     LetterDefinition stored{};
     ASSERT_TRUE(ReadLetter(1, stored));
     EXPECT_EQ(stored.criteria.nameFrom.str(), "Baker, Ben") << "the stored letter keeps its name range";
@@ -273,11 +319,124 @@ TEST_F(QuickLetters, ScreenForOnePatientSwitchesRunsDeletesAndAdds) {
     EXPECT_EQ(stored.criteria.nameFrom.str(), "Adams, Amy");
     EXPECT_EQ(stored.criteria.nameTo.str(), "Adams, Amy");
 
+    // Edit, also by a double click, shows the letter; Cancel keeps it, an empty template is
+    // refused, and OK rewrites it for the current patient (now Baker) and replaces its line in
+    // place, with the template typed in capitals stored in lower case.
+    ASSERT_TRUE(DoubleClickLine(screen));
+    dialog = WaitForWindow({L"#32770", L"Edit Quick Letter", letters.Id()});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ControlText(dialog, kEditName), L"Thanks");
+    EXPECT_EQ(ControlText(dialog, kEditTemplate), L"thanks.rtf");
+    EXPECT_TRUE(IsChecked(dialog, kPrivacyPatients));
+    ASSERT_TRUE(ClickButton(dialog, IDCANCEL));
+    ASSERT_TRUE(WaitForWindowGone(dialog));
+    ASSERT_TRUE(Post(main, WM_COMMAND, 570, 1002));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(screen).find(L"Baker") != std::wstring::npos; }));
+    ASSERT_TRUE(ClickButton(screen, kEdit));
+    dialog = WaitForWindow({L"#32770", L"Edit Quick Letter", letters.Id()});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(SetControlText(dialog, kEditName, L"Appointment reminder"));
+    ASSERT_TRUE(SetControlText(dialog, kEditTemplate, L""));
+    ASSERT_TRUE(ClickButton(dialog, IDOK));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kTemplateEmptyText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the refused OK keeps the dialog open";
+    ASSERT_TRUE(SetControlText(dialog, kEditTemplate, L"REMINDER.RTF"));
+    ASSERT_TRUE(ClickButton(dialog, kPrivacyReferred));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(dialog, kPrivacyReferred); }));
+    ASSERT_TRUE(ClickButton(dialog, IDOK));
+    ASSERT_TRUE(WaitForWindowGone(dialog));
+    const std::wstring edited = L"Appointment reminder\treminder.rtf\t8\t" + std::to_wstring(newId);
+    EXPECT_TRUE(WaitUntil([&] { return ListBoxLines(screen, kList).size() == 2 && ListBoxLines(screen, kList)[1] == edited; }))
+        << Narrow(ListBoxLines(screen, kList).back());
+    EXPECT_EQ(ListBoxSelection(screen, kList), 1);
+    ASSERT_TRUE(ReadLetter(newId, stored));
+    EXPECT_EQ(stored.category.get(), 20);
+    EXPECT_EQ(stored.headerLetterName.str(), "Appointment reminder");
+    EXPECT_EQ(stored.criteria.letterName.str(), "Appointment reminder");
+    EXPECT_EQ(stored.criteria.templateName.str(), "reminder.rtf");
+    EXPECT_EQ(stored.criteria.dataFileName.str(), "tvqlet01.out");
+    EXPECT_EQ(stored.criteria.privacyMode, 8);
+    EXPECT_EQ(stored.criteria.nameFrom.str(), "Baker, Ben");
+    EXPECT_EQ(stored.criteria.nameTo.str(), "Baker, Ben");
+    EXPECT_EQ(stored.criteria.dataFieldsC.bytes[6], 0x3F) << "every merge field";
+    EXPECT_EQ(LetterIds(), (std::vector<int32_t>{1, 3, newId})) << "a rewrite, not a second letter";
+
+    // Open Template: the stand-in opens the letter's template (and keeps it open, as Word does).
+    ASSERT_TRUE(SelectListBoxLine(screen, kList, 0));
+    const size_t opened = TimesOpened(L"recall.rtf");
+    ASSERT_TRUE(ClickButton(screen, kOpenTemplate));
+    EXPECT_TRUE(WaitUntil([&] { return TimesOpened(L"recall.rtf") == opened + 1; })) << "the template was not opened";
+    EXPECT_EQ(JournalEntries().size(), 1u) << "opening a template journals nothing";
+
+    // Print of "Recall Note" for Baker: merged, printed (into the stand-in's print folder when
+    // Wine has no printer), and journaled.
+    ASSERT_TRUE(ClickButton(screen, kPrint));
+    ASSERT_TRUE(WaitUntil([&] { return JournalEntries().size() == 2; }, 30000)) << "no journal entry";
+    EXPECT_EQ(JournalEntries()[1].patientId.get(), 1002);
+    EXPECT_NE(ExportFile(L"tvqlet01.out").find("Baker"), std::string::npos);
+    char printer[256];
+    DWORD printerSize = sizeof printer;
+    if (!GetDefaultPrinterA(printer, &printerSize)) {
+        const std::vector<std::string> printed = Documents(L"Printed");
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_NE(LetterText(printed[0]).find("Dear Ben Baker,"), std::string::npos) << printed[0];
+    }
+
     // Close ends the program.
     ASSERT_TRUE(ClickButton(screen, kClose));
     DWORD code = 1;
     EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs, &code));
     EXPECT_EQ(code, 0u);
+}
+
+// A clerk who may use quick letters (40) but not add (131), delete (135) or change (136) them:
+// New, Edit and a double click ask for the right and do nothing when the sign-in is declined;
+// Delete asks its confirmation first, then the right.
+TEST_F(QuickLetters, WithoutTheRightsNothingIsAddedChangedOrDeleted) {
+    ASSERT_TRUE(testsupport::AddPracticeUser("clerk", {40}, "clerk's word"));
+    Process letters = Start(L"/ID1001", L"clerk");
+    HWND screen = WaitForScreen(letters);
+    ASSERT_NE(screen, nullptr);
+    const std::vector<std::wstring> listed = ListBoxLines(screen, kList);
+    ASSERT_EQ(listed.size(), 2u);
+    const auto declineSignIn = [&] {
+        return AnswerMessageBox(L"Access denied", IDCANCEL, nullptr, kDefaultTimeoutMs, nullptr, letters.Id());
+    };
+    const auto screenFree = [&] { return WaitUntil([&] { return IsWindowEnabled(screen) != FALSE; }); };
+
+    ASSERT_TRUE(ClickButton(screen, kNew));
+    ASSERT_TRUE(declineSignIn());
+    ASSERT_TRUE(screenFree());
+    ASSERT_TRUE(SelectListBoxLine(screen, kList, 1));
+    ASSERT_TRUE(ClickButton(screen, kEdit));
+    ASSERT_TRUE(declineSignIn());
+    ASSERT_TRUE(screenFree());
+    ASSERT_TRUE(DoubleClickLine(screen));
+    ASSERT_TRUE(declineSignIn());
+    ASSERT_TRUE(screenFree());
+
+    // Delete: Cancel on the confirmation asks for no right; OK on it asks, and the declined
+    // sign-in keeps the letter.
+    ASSERT_TRUE(ClickButton(screen, kDelete));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDCANCEL, kConfirmDeleteText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    ASSERT_TRUE(screenFree());
+    EXPECT_EQ(FindTopLevelWindow({L"#32770", L"Access denied", letters.Id()}), nullptr);
+    ASSERT_TRUE(ClickButton(screen, kDelete));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, kConfirmDeleteText, kDefaultTimeoutMs, nullptr, letters.Id()));
+    ASSERT_TRUE(declineSignIn());
+    ASSERT_TRUE(screenFree());
+
+    for (const wchar_t *title : {L"New Quick Letter", L"Edit Quick Letter"})
+        EXPECT_EQ(FindTopLevelWindow({L"#32770", title, letters.Id()}), nullptr) << Narrow(title);
+    EXPECT_EQ(ListBoxLines(screen, kList), listed);
+    EXPECT_EQ(ListBoxSelection(screen, kList), 1);
+    EXPECT_EQ(LetterIds(), (std::vector<int32_t>{1, 2, 3})) << "nothing added or deleted";
+    LetterDefinition stored{};
+    ASSERT_TRUE(ReadLetter(2, stored));
+    EXPECT_EQ(stored.criteria.templateName.str(), "appt.rtf") << "nothing changed";
+
+    ASSERT_TRUE(ClickButton(screen, kClose));
+    EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
 }
 
 }  // namespace
