@@ -4,8 +4,7 @@
  *
  * Every call opens a database session of its own (the database must have been opened in the
  * process with TDB_InitDataBase) and ends it before it returns, so the library holds nothing
- * between calls. The finder dialog of the range dialogs (REFDIR_RefFind) is not part of this
- * build yet.
+ * between calls.
  *
  * Records are passed in the practice database's own layouts: a referral source record is the 373
  * bytes of file 207.
@@ -69,6 +68,20 @@ REFDIR_API int16_t ReadReferralDataRec(int32_t sourceId, int16_t readMode, void 
 /* Fills sourceRecord (373 bytes) with the referral source sourceId: 1 found, 0 not (the record
  * is then zeroed). */
 REFDIR_API int16_t GetReferralRec(int32_t sourceId, void *sourceRecord);
+
+/* Length of REFDIR_RefFind's text buffer. */
+enum { REFDIR_TEXT_SIZE = 50 };
+
+/* Directions of REFDIR_RefFind. */
+enum { REFDIR_REFERRED_BY = 0, REFDIR_REFERRED_TO = 1 };
+
+/* The referral-source finder of the range dialogs: a modal dialog owned by owner that lists the
+ * sources (patients and doctors or other sources) by name, starting at the text in text (at least
+ * REFDIR_TEXT_SIZE bytes). direction: REFDIR_REFERRED_BY or REFDIR_REFERRED_TO, the kind of
+ * referral the caller's range is about (it names the dialog). zero1, zero2: 0. The chosen
+ * source's identifier (nonzero) when one was chosen, its name then in text as "Last, First MI"
+ * (cut to the buffer); 0 otherwise, text unchanged. Windows build only. */
+REFDIR_API int32_t REFDIR_RefFind(void *owner, char *text, int16_t direction, int32_t zero1, int32_t zero2);
 
 #ifdef __cplusplus
 }

@@ -58,6 +58,8 @@ struct Screen {
     static bool OnTimer(HWND, Data &, UINT_PTR /*timer*/) { return false; }
     // The window goes, however it goes; the data is still there.
     static void OnDestroy(HWND, Data &) {}
+    // Any other message (a scroll bar's WM_VSCROLL, ...): true when the screen took it.
+    static bool OnMessage(HWND, Data &, UINT /*message*/, WPARAM, LPARAM) { return false; }
 };
 
 template <class S>
@@ -90,7 +92,7 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         SetWindowLongPtrW(dialog, DWLP_USER, 0);
         return FALSE;  // the dialog manager's own clean-up still runs
     default:
-        return FALSE;
+        return S::OnMessage(dialog, *data, message, wParam, lParam) ? TRUE : FALSE;
     }
 }
 
