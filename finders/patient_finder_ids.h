@@ -1,0 +1,45 @@
+/* Controls of the patient finder LB_DLG_PATFIND and of LB_DLG_MOREINFO (finders.rc). */
+#define IDC_PATFIND_FIRST_DIGIT    138   /* "0" to "9": 138 to 147 */
+#define IDC_PATFIND_LAST_DIGIT     147
+#define IDC_PATFIND_BY_LAST        148
+#define IDC_PATFIND_BY_FIRST       149
+#define IDC_PATFIND_BY_PREFERRED   150
+#define IDC_PATFIND_BY_PHONE       151
+#define IDC_PATFIND_BY_CHART       152
+#define IDC_PATFIND_BY_SSN         153
+#define IDC_PATFIND_BY_GROUP       154
+#define IDC_PATFIND_RECENT_LABEL   155
+#define IDC_PATFIND_EDIT_LABEL     157
+#define IDC_PATFIND_CLEAR          902
+#define IDC_PATFIND_LIST           903
+#define IDC_PATFIND_EDIT           904
+#define IDC_PATFIND_MORE           905   /* ">>", never shown */
+#define IDC_PATFIND_NEW_PATIENT    907
+#define IDC_PATFIND_RECENT         909
+#define IDC_PATFIND_MORE_INFO      924
+#define IDC_PATFIND_COMMA          925
+#define IDC_PATFIND_SCROLL         926
+#define IDC_PATFIND_ARCHIVED       927
+#define IDC_PATFIND_FIRST_LETTER   950   /* "A" to "Z": 950 to 975 */
+#define IDC_PATFIND_LAST_LETTER    975
+#define IDC_PATFIND_MODE_HEADING   3010
+#define IDC_PATFIND_HEADING_NAME   3011
+#define IDC_PATFIND_HEADING_BIRTH  3012
+#define IDC_PATFIND_HEADING_PROV   3013
+
+#define IDC_MOREINFO_FAMILY        903
+#define IDC_MOREINFO_APPOINTMENTS  909
+#define IDC_MOREINFO_SELECT        3000
+#define IDC_MOREINFO_DIAL          3001
+#define IDC_MOREINFO_STREET        3002
+#define IDC_MOREINFO_CITY          3003
+#define IDC_MOREINFO_STATE         3004
+#define IDC_MOREINFO_ZIP           3005
+#define IDC_MOREINFO_WORK_PHONE    3006
+#define IDC_MOREINFO_HOME_PHONE    3007
+#define IDC_MOREINFO_IDENTIFIER    3008
+#define IDC_MOREINFO_CHART         3009
+#define IDC_MOREINFO_STATUS        3010
+#define IDC_MOREINFO_STATE_LABEL   1201
+#define IDC_MOREINFO_ZIP_LABEL     1202
+#define IDC_MOREINFO_ID_LABEL      1203
