@@ -139,6 +139,8 @@ Session::~Session() {
     ReleaseAllLocks();
     for (auto &claim : claims_)
         if (claim.second.state) lockFile_.Unlock(LockOffset(claim.first, 0));
+    /* Only now: the host's handle no longer holds the bytes its guests claim on their own. */
+    for (Session *guest : guests_) guest->TakeOverClaims();
     for (auto &entry : statements_) sqlite3_finalize(entry.second->stmt);
     for (Statement *s : {&begin_, &beginImmediate_, &commit_, &rollback_}) sqlite3_finalize(s->stmt);
     if (db_) sqlite3_close_v2(db_);
@@ -147,14 +149,23 @@ Session::~Session() {
 int16_t Session::Open(const std::string &databasePath, const std::string &lockPath) {
     if (int16_t error = OpenConnection(databasePath)) return error;
     /* Without the lock file the session still reads in modes 0 and 5; taking a lock answers 36. */
-    lockFile_.Open(lockPath);
+    lockPath_ = lockPath;
+    LockFileReady();
     return TDB_OK;
 }
 
 void Session::JoinBatchOf(Session &host, const std::string &lockPath) {
     host_ = &host;
     host.guests_.push_back(this);
-    lockFile_.Open(lockPath);
+    lockPath_ = lockPath;  /* opened when the session first locks a record */
+}
+
+bool Session::LockFileReady() {
+    if (!lockFile_.IsOpen() && !lockPath_.empty()) {
+        lockFile_.Open(lockPath_);
+        lockPath_.clear();
+    }
+    return lockFile_.IsOpen();
 }
 
 bool Session::HostsBatchOfThisThread() const {
@@ -319,6 +330,7 @@ void Session::EndBatch() {
     batchError_ = 0;
     batchOwner_ = nullptr;
     FinishWrite(false);
+    SyncKeptClaims();
 }
 
 int16_t Session::StopBatch() {
@@ -328,7 +340,9 @@ int16_t Session::StopBatch() {
     base.batchOwner_ = nullptr;
     const int16_t failed = base.batchError_;
     base.batchError_ = 0;
-    return failed ? failed : base.FinishWrite(true);
+    const int16_t error = failed ? failed : base.FinishWrite(true);
+    base.SyncKeptClaims();
+    return error;
 }
 
 /* ---- Record locks ---- */
@@ -360,7 +374,7 @@ int16_t Session::TakeLock(uint64_t offset) {
     auto &owners = Lib().lockOwners;
     auto owner = owners.find(offset);
     if (owner != owners.end() && owner->second != handle_) return TDB_ERR_LOCKED;
-    if (!lockFile_.IsOpen()) return TDB_ERR_IO;
+    if (!LockFileReady()) return TDB_ERR_IO;
     if (!lockFile_.TryLock(offset, true)) return TDB_ERR_LOCKED;
     held_.insert(offset);
     owners[offset] = handle_;
@@ -405,44 +419,65 @@ void Session::LockAdded(int16_t file, int64_t position) {
 
 /* ---- Open claims ----
  * Each session holds one byte per data file it has open (at file position 0, which no record
- * has): shared for TDB_OpenFile, exclusive for TDB_OpenFileExclusive. */
+ * has): shared for TDB_OpenFile, exclusive for TDB_OpenFileExclusive. A joined session's claims
+ * are counted and held by its host (ClaimKeeper). */
 
 void Session::SyncClaim(int16_t file) {
     Claim &claim = claims_[file];
     const int wanted = claim.exclusive ? 2 : (claim.shared ? 1 : 0);
+    /* Kept until the batch ends: the file is most likely opened again for the next record. */
+    if (batch_ && wanted < claim.state) return;
     if (wanted != claim.state) {
         const uint64_t offset = LockOffset(file, 0);
         if (claim.state) lockFile_.Unlock(offset);
         claim.state = 0;
+        if (wanted > 0) LockFileReady();
         if (wanted == 2 && lockFile_.TryLock(offset, true)) claim.state = 2;
         else if (wanted >= 1 && lockFile_.TryLock(offset, false)) claim.state = 1;
     }
     if (!claim.shared && !claim.exclusive && !claim.state) claims_.erase(file);
 }
 
+void Session::SyncKeptClaims() {
+    std::vector<int16_t> files;
+    for (const auto &claim : claims_) files.push_back(claim.first);
+    for (int16_t file : files) SyncClaim(file);
+}
+
+void Session::TakeOverClaims() {
+    Lib().files.ForEach([&](const OpenFile &open) {
+        if (open.session != this) return;
+        Claim &claim = claims_[open.def->number];
+        ++(open.exclusive ? claim.exclusive : claim.shared);
+    });
+    SyncKeptClaims();
+}
+
 bool Session::ClaimFile(int16_t file, bool exclusive) {
-    Claim &claim = claims_[file];
+    Session &keeper = ClaimKeeper();
+    Claim &claim = keeper.claims_[file];
     if (!exclusive) {
         ++claim.shared;
-        SyncClaim(file);
+        keeper.SyncClaim(file);
         return true;
     }
     if (!OpenElsewhereInProcess(*this, file)) {
         ++claim.exclusive;
-        SyncClaim(file);
-        if (claims_[file].state == 2) return true;
-        --claims_[file].exclusive;
+        keeper.SyncClaim(file);
+        if (keeper.claims_[file].state == 2) return true;
+        --keeper.claims_[file].exclusive;
     }
-    ++claims_[file].shared;
-    SyncClaim(file);
+    ++keeper.claims_[file].shared;
+    keeper.SyncClaim(file);
     return false;
 }
 
 void Session::UnclaimFile(int16_t file, bool exclusive) {
-    Claim &claim = claims_[file];
+    Session &keeper = ClaimKeeper();
+    Claim &claim = keeper.claims_[file];
     int &count = exclusive ? claim.exclusive : claim.shared;
     if (count > 0) --count;
-    SyncClaim(file);
+    keeper.SyncClaim(file);
 }
 
 }  // namespace tdb

@@ -20,6 +20,11 @@
  * could not write at all while the batch holds the database, and whatever it wrote after the batch
  * could be lost to a crash in between. A joined session keeps its own files, cursors, status and
  * record locks; the host's end gives each joined session still open a connection of its own.
+ * A joined session opens the lock file only when it first takes a record lock, and its open
+ * claims are counted with its host's on the host's handle: the note writer of the journal starts
+ * a session and opens and closes its file for every note, and each lock call and file open is a
+ * round trip to the wine server under Wine, which kept the batch (and the database) for seconds.
+ * For the same reason a claim let go while a batch is open is kept until the batch ends.
  *
  * Busy waits. A read or write that meets the database file locked by another station's write waits
  * up to the session's busy wait for it (2000 ms unless TDB_SetBusyWait says otherwise) and then
@@ -178,7 +183,7 @@ public:
     void LockAdded(int16_t file, int64_t position);
 
     /* Open claims on a data file (TDB_OpenFileExclusive): false when another session has the file
-     * open in a way that conflicts. */
+     * open in a way that conflicts. A joined session's claims are its host's (see Joined sessions). */
     bool ClaimFile(int16_t file, bool exclusive);
     void UnclaimFile(int16_t file, bool exclusive);
 
@@ -194,6 +199,13 @@ private:
     void ReleaseAllLocks();
     void ResetActive();
     void SyncClaim(int16_t file);
+    /* Lets go of the claims kept while the batch was open (SyncClaim). */
+    void SyncKeptClaims();
+    /* A joined session whose host ended claims its open files on its own handle. */
+    void TakeOverClaims();
+    Session &ClaimKeeper() { return host_ ? *host_ : *this; }
+    /* Opens the lock file on first need: false when it cannot be opened. */
+    bool LockFileReady();
 
     uint32_t handle_ = 0;
     int16_t accessMode_;
@@ -215,6 +227,7 @@ private:
     uint64_t view_ = 1;
     int16_t lockMode_ = 0;
     LockFile lockFile_;
+    std::string lockPath_;       /* the lock file not opened yet; empty once it was tried */
     std::unordered_set<uint64_t> held_;
     struct Claim {
         int shared = 0;

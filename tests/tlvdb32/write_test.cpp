@@ -308,6 +308,35 @@ TEST_F(JoinedBatch, AFailedWriteOfTheJoinedSessionTakesTheBatchBack) {
     TDB_EndSession(writer);
 }
 
+// The note writer opens and closes the notes file for every note; its claim on the file is kept
+// while the batch is open, so that it costs no lock call per note, and let go when the batch ends.
+TEST_F(JoinedBatch, ANoteSessionsClaimLastsUntilTheBatchEndsAndNoLonger) {
+    const TDB_HANDLE other = TDB_StartSession(1);  // started before the batch: a station of its own
+    const auto openedAlone = [&] {
+        const TDB_HANDLE notes = TDB_OpenFileExclusive(other, 44);
+        const int16_t error = TDB_GetLastErrorNum(other);
+        TDB_CloseFile(notes);
+        return error == 0;
+    };
+    for (const bool stopped : {true, false}) {
+        const TDB_HANDLE writer = TDB_StartSession(1);
+        const TDB_HANDLE journal = TDB_OpenFile(writer, 149);
+        ASSERT_NE(TDB_StartLocking(writer), 0);
+        for (int note = 0; note < 3; ++note) {
+            const TDB_HANDLE guest = TDB_StartSession(1);
+            TDB_CloseFile(TDB_OpenFile(guest, 44));
+            TDB_EndSession(guest);
+        }
+        EXPECT_FALSE(openedAlone()) << "the claim is kept while the batch is open";
+        if (stopped) ASSERT_NE(TDB_StopLocking(writer), 0);
+        TDB_CloseFile(journal);
+        if (stopped) EXPECT_TRUE(openedAlone()) << "the batch's end lets the claim go";
+        TDB_EndSession(writer);
+        EXPECT_TRUE(openedAlone()) << "the writer's end lets the claim go";
+    }
+    TDB_EndSession(other);
+}
+
 TEST_F(JoinedBatch, SessionsOfOtherThreadsAndOfAfterTheBatchStayApart) {
     const TDB_HANDLE writer = TDB_StartSession(1);
     const TDB_HANDLE journal = TDB_OpenFile(writer, 149);

@@ -312,8 +312,10 @@ int RunDefinition(const Options &options, LetterDefinition &definition) {
     if (options.journal) {
         JournalBatchOptions journalOptions;  // a quick letter's batch as the quick-letters screen writes it
         journalOptions.caller = options.patientId ? JournalCaller::QuickLetter : JournalCaller::CategoryScreen;
+        const Clock::time_point journaling = Clock::now();
         const int32_t added = WriteJournalEntries(definition, journal.data(), context.journalCount, journalOptions);
         std::printf("journal entries: %d\n", int(added));
+        if (options.times) std::printf("journal: %.2f ms\n", MillisecondsSince(journaling));
         if (added != context.journalCount) return kRunFailed;
     }
     return kRunSucceeded;
