@@ -178,17 +178,33 @@ void Session::SetBusyWaits(int readMs, int writeMs) {
     writeWaitMs_ = std::max(writeMs, 0);
 }
 
-void Session::ApplyBusyWait(int ms) {
-    if (ms == appliedWaitMs_) return;
-    sqlite3_busy_timeout(db_, ms);
-    appliedWaitMs_ = ms;
+void Session::ApplyBusyWait(int ms) { appliedWaitMs_ = ms; }
+
+/* SQLite's own waits between tries of a lock (its busy timeout's), up to the session's wait. */
+int Session::OnBusy(void *owner, int tries) {
+    Session &session = *static_cast<Session *>(owner);
+    /* Before waiting, the other sessions of this process end their read transactions: a station
+     * whose commit waits for their shared locks holds off every new reader meanwhile, this one
+     * too, and while this call waits the process makes no other call that could end them, nor
+     * can the idle-reader watchdog, which needs the library's mutex. Without this the commit and
+     * this read waited for each other until one of them gave up. */
+    if (tries == 0) EndOtherReads(session);
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(sizeof kDelaysMs / sizeof kDelaysMs[0]);
+    int waited = 0;
+    for (int i = 0; i < tries && i < kSteps; ++i) waited += kDelaysMs[i];
+    if (tries > kSteps) waited += (tries - kSteps) * kDelaysMs[kSteps - 1];
+    const int delay = std::min(kDelaysMs[std::min(tries, kSteps - 1)], session.appliedWaitMs_ - waited);
+    if (delay <= 0) return 0;
+    sqlite3_sleep(delay);
+    return 1;
 }
 
 int16_t Session::OpenConnection(const std::string &databasePath) {
     const int rc = sqlite3_open_v2(PathForSqlite(databasePath).c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return rc == SQLITE_NOMEM ? int16_t(TDB_ERR_NO_MEMORY) : int16_t(TDB_ERR_IO);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &Session::OnBusy, this);
     const std::string cache = "PRAGMA cache_size = -" + std::to_string(CacheKiB());
     sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
     /* Deleted and rewritten records leave no old bytes behind in the file, whatever options the
@@ -249,6 +265,11 @@ int16_t Session::BeginRead() {
     if (readOpen_) {
         if (now - readStart_ <= kReadTransactionMs) return TDB_OK;
         EndRead();
+        /* The process's other read transactions end with this one. Each lasts at most the read
+         * period, but begun at other moments they overlap, and the process then never lets go
+         * of the database: another station's commit waits for a moment without readers (within
+         * one process SQLite on Linux shares one shared lock among the connections). */
+        EndOtherReads(*this);
     }
     ApplyBusyWait(readWaitMs_);
     if (int16_t error = Exec(begin_, "BEGIN")) return error;

@@ -29,7 +29,9 @@
  * Busy waits. A read or write that meets the database file locked by another station's write waits
  * up to the session's busy wait for it (2000 ms unless TDB_SetBusyWait says otherwise) and then
  * answers 42. A caller that retries 42 itself sets a shorter wait so that its attempts together
- * keep to its budget.
+ * keep to its budget. Before it waits, the other sessions of the process end their read
+ * transactions (Session::OnBusy): a commit of another station that waits for them would
+ * otherwise wait for this one's wait to end, and this one for the commit.
  *
  * Record locks (lock modes of TDB_LKISAM):
  *   0            releases every lock of the session; reads neither lock nor are refused.
@@ -190,6 +192,7 @@ public:
 private:
     int16_t OpenConnection(const std::string &databasePath);
     void ApplyBusyWait(int ms);
+    static int OnBusy(void *session, int tries);
     void EndBatch();
     int16_t Prepare(const std::string &sql, Statement &statement);
     int16_t Exec(Statement &statement, const char *sql);

@@ -182,6 +182,28 @@ TEST(Writers, AStationThatKeepsReadingDoesNotHoldBackAnotherStationsWrites) {
     EXPECT_EQ(writer.Wait(), 0) << "every add of the other station went through";
 }
 
+// A program reading in several sessions (the walk and the filters' own look-ups): when one of them
+// starts a read while another station's commit waits for the others' shared locks, that read must
+// not wait for the commit while the commit waits for the others.
+TEST(Writers, AStationReadingInTwoSessionsDoesNotHoldBackAnotherStationsWrites) {
+    Practice practice;
+    practice.Load(18, {Patient(1, "Adams", "A")});
+    const TDB_HANDLE walk = practice.Open(18);
+    const TDB_HANDLE lookups = TDB_StartSession(1);
+    const TDB_HANDLE looked = TDB_OpenFile(lookups, 18);
+    Bytes record(558);
+    int32_t id = 1;
+    SecondStation writer(kHelper, {"add", practice.folder().path(), "20"});
+    ASSERT_TRUE(writer.started());
+    for (int i = 0; i < 2000 && writer.Running(); ++i) {
+        ASSERT_NE(TDB_FindRec(walk, 19, &id, record.data()), 0) << TDB_GetLastErrorNum(practice.session());
+        ASSERT_NE(TDB_FindRec(looked, 19, &id, record.data()), 0) << TDB_GetLastErrorNum(lookups);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(writer.Wait(), 0) << "every add of the other station went through";
+    TDB_EndSession(lookups);
+}
+
 // A station that read something and then sits idle (a screen waiting for the user, a file still
 // open) must not hold back another station's writes until its next call.
 TEST(Writers, AnIdleStationDoesNotHoldBackAnotherStationsWrites) {
