@@ -148,18 +148,3 @@ void ViewDataFile(HWND owner, const char *fileName, FileFolder folder) {
     const int32_t started = command.empty() ? ERROR_FILE_NOT_FOUND : TLV_RunProgram(command.c_str(), kShowNormal);
     if (started < kStarted) TLV_MessageBox(owner, kMessageGroup, kMsgDataFileMissing, started, 0, 0);
 }
-
-void CenterOnOwner(HWND dialog, HWND owner) {
-    RECT area{};
-    if (owner == nullptr || !GetClientRect(owner, &area)) return;
-    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT *>(&area), 2);
-    RECT own{};
-    GetWindowRect(dialog, &own);
-    const LONG width = own.right - own.left;
-    const LONG height = own.bottom - own.top;
-    const LONG areaWidth = area.right - area.left;
-    const LONG areaHeight = area.bottom - area.top;
-    const LONG left = width > areaWidth ? area.left : area.left + (areaWidth - width) / 2;
-    const LONG top = height > areaHeight ? area.top : area.top + (areaHeight - height) / 2;
-    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}

@@ -8,6 +8,7 @@
 
 #include "letters/create_merge.h"
 #include "letters/letter_definition_record.h"
+#include "ui/placement.h"  // CenterOnOwner, which every dialog of these screens calls
 
 // Asks what Create/Merge is to do. On OK gives the option chosen and sets journalCapture (2 with
 // "Add to Journal" checked, else 0); Cancel gives CreateMergeOption::Cancelled and leaves
@@ -22,9 +23,5 @@ int16_t AskMergeFiles(HWND owner, HINSTANCE instance, LetterDefinition &definiti
 // Shows the file in Notepad; host message 9146, with the start's result, when Notepad could not
 // be started.
 void ViewDataFile(HWND owner, const char *fileName, FileFolder folder);
-
-// Centres the dialog over the owner's client area; where the dialog is larger than that area, it
-// is aligned to the area's top or left edge instead.
-void CenterOnOwner(HWND dialog, HWND owner);
 
 #endif
