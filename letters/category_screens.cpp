@@ -2,6 +2,7 @@
 // the row of kCategoryScreens it was opened with.
 #include "letters/category_screens.h"
 
+#include "criteria/range_dialogs.h"
 #include "letters/category_screen_ids.h"
 #include "letters/create_merge_win32.h"
 #include "letters/journal.h"
@@ -40,21 +41,22 @@ struct CategoryScreen {
     MainRange range;
     int rangeBox;      // 0: no date range on this screen
     int rangeButton;
+    UINT rangeTitle;   // string number of its range dialog's title
 };
 
 constexpr CategoryScreen kCategoryScreens[] = {
     {kCategoryBirthday, L"DLG_LTR_BIRTHDAY", IDS_BIRTHDAY_LETTERS, MainRange::Birthday, IDC_BIRTHDAY_RANGE,
-     IDC_BIRTHDAY_RANGE_EDIT},
-    {kCategoryContinuingCare, L"DLG_LTR_RECALL", IDS_CONTINUING_CARE_LETTERS, MainRange::None, 0, 0},
+     IDC_BIRTHDAY_RANGE_EDIT, IDS_BIRTHDAY_RANGE_TITLE},
+    {kCategoryContinuingCare, L"DLG_LTR_RECALL", IDS_CONTINUING_CARE_LETTERS, MainRange::None, 0, 0, 0},
     {kCategoryReferral, L"DLG_LTR_REFERRAL", IDS_REFERRAL_LETTERS, MainRange::LastReferral, IDC_REFERRAL_RANGE,
-     IDC_REFERRAL_RANGE_EDIT},
+     IDC_REFERRAL_RANGE_EDIT, IDS_REFERRAL_RANGE_TITLE},
     {kCategoryCollection, L"DLG_LTR_COLLECTION", IDS_COLLECTION_LETTERS, MainRange::LastPayment, IDC_PAYMENT_RANGE,
-     IDC_PAYMENT_RANGE_EDIT},
+     IDC_PAYMENT_RANGE_EDIT, IDS_PAYMENT_RANGE_TITLE},
     {kCategoryInactivePatient, L"DLG_LTR_INACTIVE", IDS_INACTIVE_LETTERS, MainRange::LastVisit, IDC_LAST_VISIT_RANGE,
-     IDC_LAST_VISIT_RANGE_EDIT},
+     IDC_LAST_VISIT_RANGE_EDIT, IDS_LAST_VISIT_RANGE_TITLE},
     {kCategoryWelcome, L"DLG_LTR_WELCOME", IDS_WELCOME_LETTERS, MainRange::FirstVisit, IDC_FIRST_VISIT_RANGE,
-     IDC_FIRST_VISIT_RANGE_EDIT},
-    {kCategoryMisc, L"DLG_LTR_MISC", IDS_MISC_LETTERS, MainRange::None, 0, 0},
+     IDC_FIRST_VISIT_RANGE_EDIT, IDS_FIRST_VISIT_RANGE_TITLE},
+    {kCategoryMisc, L"DLG_LTR_MISC", IDS_MISC_LETTERS, MainRange::None, 0, 0, 0},
 };
 
 const CategoryScreen *FindCategoryScreen(int16_t category) {
@@ -148,10 +150,33 @@ void OnDelete(HWND dialog, CategoryScreenData &data) {
     OnSelectionChange(dialog, data);
 }
 
-// The range dialogs (birthday and date ranges) are not built yet: until they are, ">>" opens
-// nothing and the range stays as stored. Once they are, the change goes into the working copy
-// only, for the next Create/Merge, and the box shows its new summary.
-void OnEditMainRange(HWND, CategoryScreenData &) {}
+// The screen's range dialog on the working copy's main range.
+int EditMainRange(HWND dialog, const CategoryScreen &screen, const char *title) {
+    LetterCriteria &c = workingCopy.currentCriteria;
+    switch (screen.range) {
+    case MainRange::Birthday:
+        return EditBirthdayRange(dialog, title, c.birthdayRange, c.birthdayRelative);
+    case MainRange::FirstVisit:
+        return EditDateRange(dialog, title, c.firstVisitDateRange, c.firstVisitRelative);
+    case MainRange::LastVisit:
+        return EditDateRange(dialog, title, c.lastVisitDateRange, c.lastVisitRelative);
+    case MainRange::LastReferral:
+        return EditDateRange(dialog, title, c.lastReferralDateRange, c.lastReferralRelative);
+    case MainRange::LastPayment:
+        return EditDateRange(dialog, title, c.lastPaymentDateRange, c.lastPaymentRelative);
+    case MainRange::None:
+        break;
+    }
+    return 0;
+}
+
+// ">>": the change goes into the working copy only, for the next Create/Merge; selecting another
+// letter (or editing this one) reads the stored range again.
+void OnEditMainRange(HWND dialog, CategoryScreenData &data) {
+    char title[kTitleSize] = {};
+    LoadStringA(data.instance, data.screen->rangeTitle, title, kTitleSize);
+    if (EditMainRange(dialog, *data.screen, title) > 0) ShowMainRange(dialog, *data.screen);
+}
 
 void OnViewList(HWND dialog) {
     // The working copy is the selected letter only while a line is selected.

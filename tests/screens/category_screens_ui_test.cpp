@@ -33,6 +33,7 @@ constexpr int kMenuExit = 1;
 constexpr int kEdit = 910, kNew = 911, kDelete = 912, kCreateMerge = 913, kViewList = 917, kLetters = 918,
               kClose = 2;
 constexpr int kBirthdayRange = 815, kBirthdayRangeEdit = 816;
+constexpr int kBirthdayFromMonth = 884, kBirthdayToMonth = 885, kBirthdayToDay = 887;  // the birthday dialog
 constexpr int kRightNewLetter = 131, kRightDeleteLetter = 135, kRightEditLetter = 136;
 // DLG_LTR_ASKPRINT.
 constexpr int kCreateAndMerge = 925, kCreateOnly = 926, kMergeExisting = 927, kAddToJournal = 929;
@@ -272,8 +273,22 @@ TEST_F(CategoryScreens, BirthdayScreenListsRunsAndDeletesItsLetters) {
     ASSERT_TRUE(ClickLine(screen, 1));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(screen, kBirthdayRange) == L"6/1-6/30 (<->)"; }, 5000))
         << Narrow(ControlText(screen, kBirthdayRange));
-    // The range dialogs are not built yet: ">>" opens nothing.
-    EXPECT_EQ(ClickButtonAndWait(screen, kBirthdayRangeEdit, kDefaultTimeoutMs), PressResult::Finished);
+    // ">>" narrows the birthday range of this run only: the new summary shows, and selecting
+    // another letter and back brings the stored range again.
+    ASSERT_TRUE(ClickButton(screen, kBirthdayRangeEdit));
+    HWND range = WaitForDialog(letters, L"Select Birthdate Range");
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(ControlText(range, kBirthdayFromMonth), L"6");
+    ASSERT_TRUE(SetControlText(range, kBirthdayFromMonth, L"7"));
+    ASSERT_TRUE(SetControlText(range, kBirthdayToMonth, L"7"));
+    ASSERT_TRUE(SetControlText(range, kBirthdayToDay, L"31"));
+    ASSERT_TRUE(PressAndWaitGone(range, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(screen, kBirthdayRange) == L"7/1-7/31 (<->)"; }, 5000))
+        << Narrow(ControlText(screen, kBirthdayRange));
+    ASSERT_TRUE(ClickLine(screen, 0));
+    ASSERT_TRUE(ClickLine(screen, 1));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(screen, kBirthdayRange) == L"6/1-6/30 (<->)"; }, 5000))
+        << Narrow(ControlText(screen, kBirthdayRange));
 
     // No data file yet: View List says so.
     ASSERT_TRUE(ClickButton(screen, kViewList));
@@ -379,15 +394,18 @@ TEST_F(CategoryScreens, EveryCategoryHasItsTitleAndDateRange) {
         int rangeBox, rangeButton;  // 0: none
         std::vector<std::wstring> lines;
         const wchar_t *range;
+        const wchar_t *rangeTitle;
     };
     const Screen screens[] = {
-        {555, L"Birthday Letters", 815, 816, {L"alpha card\talpha.rtf", L"Birthday Card\tbirthday.rtf"}, L" "},
-        {556, L"Continuing Care Letters", 0, 0, {}, nullptr},
-        {557, L"Referral Letters", 825, 826, {L"Thank You\tthanks.rtf"}, L"01/01/2026-03/31/2026"},
-        {558, L"Collection Letters", 827, 828, {}, L""},
-        {559, L"Inactive Letters", 821, 822, {}, L""},
-        {560, L"Welcome Letters", 819, 820, {}, L""},
-        {561, L"Misc. Letters", 0, 0, {}, nullptr},
+        {555, L"Birthday Letters", 815, 816, {L"alpha card\talpha.rtf", L"Birthday Card\tbirthday.rtf"}, L" ",
+         L"Select Birthdate Range"},
+        {556, L"Continuing Care Letters", 0, 0, {}, nullptr, nullptr},
+        {557, L"Referral Letters", 825, 826, {L"Thank You\tthanks.rtf"}, L"01/01/2026-03/31/2026",
+         L"Select Last Referral Date Range"},
+        {558, L"Collection Letters", 827, 828, {}, L"", L"Select Last Payment Date Range"},
+        {559, L"Inactive Letters", 821, 822, {}, L"", L"Select Last Visit Date Range"},
+        {560, L"Welcome Letters", 819, 820, {}, L"", L"Select First Visit Date Range"},
+        {561, L"Misc. Letters", 0, 0, {}, nullptr, nullptr},
     };
     const int rangeControls[] = {815, 816, 819, 820, 821, 822, 825, 826, 827, 828};
 
@@ -414,6 +432,12 @@ TEST_F(CategoryScreens, EveryCategoryHasItsTitleAndDateRange) {
         if (expected.range != nullptr) {
             EXPECT_TRUE(WaitUntil([&] { return ControlText(screen, expected.rangeBox) == expected.range; }, 5000))
                 << Narrow(ControlText(screen, expected.rangeBox));
+            // ">>" opens the range's dialog under its own title; Cancel leaves the summary.
+            ASSERT_TRUE(ClickButton(screen, expected.rangeButton));
+            HWND range = WaitForDialog(letters, expected.rangeTitle);
+            ASSERT_NE(range, nullptr);
+            ASSERT_TRUE(PressAndWaitGone(range, IDCANCEL));
+            EXPECT_EQ(ControlText(screen, expected.rangeBox), expected.range);
         }
         ASSERT_TRUE(Post(screen, WM_CLOSE));  // the close box
         ASSERT_TRUE(WaitForWindowGone(screen));
