@@ -40,12 +40,6 @@ constexpr Overridable kOverridableSettings[] = {
     {0x80, {74, 2}},
 };
 
-struct ReaderState {
-    bool open = false;
-    TDB_HANDLE session = 0;  /* the session the file was opened in */
-};
-ReaderState reader;
-
 void MakeKey(int32_t patientId, int16_t typeNumber, uint8_t (&key)[kTypeKeyLength]) {
     for (int i = 0; i < 4; ++i) key[i] = static_cast<uint8_t>(static_cast<uint32_t>(patientId) >> (8 * i));
     key[4] = static_cast<uint8_t>(static_cast<uint16_t>(typeNumber));
@@ -63,17 +57,11 @@ int16_t ReadType(TLV_WINDOW window, int32_t patientId, int16_t typeNumber,
     return DB_ReadByKey(window, kContinuingCareTypeDescriptor, kCareTypeIndex, key, kTypeKeyLength, record);
 }
 
-/* Opens the type file the first time, and again after the session it was opened in has ended. */
-int16_t EnsureOpen() {
-    if (reader.open && reader.session == DBL_GetSession()) return 0;
-    reader.open = false;
-    if (!DB_OpenFile(kContinuingCareTypeDescriptor)) {
-        const DbStatus status = DBL_GetLastStatus();
-        return status.error ? status.error : status.result;
-    }
-    reader.open = true;
-    reader.session = DBL_GetSession();
-    return 0;
+/* The type file, open for the run from its first read; 0 or the error of the failed open. */
+int16_t EnsureOpen(RunContext &run) {
+    if (run.KeepOpen(kContinuingCareTypeDescriptor, true)) return 0;
+    const DbStatus status = DBL_GetLastStatus();
+    return status.error ? status.error : status.result;
 }
 
 }  // namespace
@@ -89,9 +77,9 @@ void MergePracticeContinuingCareType(const uint8_t (&practice)[kContinuingCareTy
     }
 }
 
-int16_t ReadContinuingCareType(TLV_WINDOW window, int32_t patientId, int16_t typeNumber,
+int16_t ReadContinuingCareType(RunContext &run, TLV_WINDOW window, int32_t patientId, int16_t typeNumber,
                                uint8_t (&record)[kContinuingCareTypeLength]) {
-    if (const int16_t error = EnsureOpen()) return error;
+    if (const int16_t error = EnsureOpen(run)) return error;
 
     int16_t result = ReadType(window, patientId, typeNumber, record);
     bool practiceRecordRead = patientId == 0;
@@ -110,19 +98,13 @@ int16_t ReadContinuingCareType(TLV_WINDOW window, int32_t patientId, int16_t typ
     return 0;
 }
 
-void CloseContinuingCareTypeReader() {
-    if (!reader.open) return;
-    const bool sameSession = reader.session == DBL_GetSession();
-    reader.open = false;
-    reader.session = 0;
-    if (!sameSession) return;  /* the file went with its session */
-    if (DBL_CloseFile(kContinuingCareTypeDescriptor) == 0) return;
-    const DbStatus status = DBL_GetLastStatus();
-    if (status.error == TDB_ERR_BAD_FILE) {
-        /* The library no longer knows the handle: start the shared session afresh. */
-        DBL_EndSession();
-        DBL_StartSession();
-        return;
-    }
-    ShowDbOperationError(DbOperation::Close, kContinuingCareTypeDescriptor.dataFile, status.error, status.fileNumber);
+bool ReadPracticeCareType(RunContext &run, TLV_WINDOW window, int16_t typeNumber, ContinuingCareTypeRecord &type) {
+    static_assert(sizeof(ContinuingCareTypeRecord) == kContinuingCareTypeLength, "continuing-care type length");
+    return run.practiceCareTypes.Get(uint16_t(typeNumber), type, [&](ContinuingCareTypeRecord &into) {
+        uint8_t bytes[kContinuingCareTypeLength] = {};
+        const int16_t result = ReadContinuingCareType(run, window, 0, typeNumber, bytes);
+        std::memcpy(&into, bytes, sizeof into);
+        if (result == TDB_ERR_LOCKED) return -1;  // held by another station: asked again next time
+        return result == 0 ? 1 : 0;
+    });
 }

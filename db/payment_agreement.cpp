@@ -188,59 +188,11 @@ bool WantsOwnSession() {
     return shared == 0 || TDB_GetAccessMode(shared) == 1;
 }
 
-/* The session and files of a living AgreementLookupScope, opened when first needed. */
-struct ScopedFiles {
-    TDB_HANDLE session = 0;
-    TDB_HANDLE agreements = 0;
-    TDB_HANDLE ledger = 0;
-
-    TDB_HANDLE fileFor(int16_t fileNumber) {
-        if (!session) session = TDB_StartSession(1);
-        if (!session) return 0;
-        TDB_HANDLE &file = fileNumber == kPaymentAgreementFile ? agreements : ledger;
-        if (!file) file = TDB_OpenFile(session, fileNumber);
-        return file;
-    }
-    void close() {
-        for (TDB_HANDLE file : {agreements, ledger})
-            if (file) TDB_CloseFile(file);
-        if (session) TDB_EndSession(session);
-        *this = ScopedFiles{};
-    }
-};
-
-ScopedFiles *scopedFiles = nullptr;
-
-/* File 126 or 55 for one read: the scope's, or opened for this read alone (in a session of its
- * own when the access mode asks for one) and closed with this object. */
-class ScheduleFile {
-public:
-    explicit ScheduleFile(int16_t fileNumber) {
-        if (!WantsOwnSession()) {
-            file_ = TDB_OpenFile(DBL_GetSession(), fileNumber);
-            owned_ = true;
-        } else if (scopedFiles) {
-            file_ = scopedFiles->fileFor(fileNumber);
-        } else {
-            session_ = TDB_StartSession(1);
-            file_ = session_ ? TDB_OpenFile(session_, fileNumber) : 0;
-            owned_ = true;
-        }
-    }
-    ~ScheduleFile() {
-        if (owned_ && file_) TDB_CloseFile(file_);
-        if (session_) TDB_EndSession(session_);
-    }
-    ScheduleFile(const ScheduleFile &) = delete;
-    ScheduleFile &operator=(const ScheduleFile &) = delete;
-
-    TDB_HANDLE handle() const { return file_; }
-
-private:
-    TDB_HANDLE session_ = 0;
-    TDB_HANDLE file_ = 0;
-    bool owned_ = false;
-};
+/* File 126 or 55 for the reads of the context: in its own session when the shared session's
+ * access mode asks for that (or there is none), else in the shared session; opened once. */
+TDB_HANDLE ScheduleFile(RunContext &run, int16_t fileNumber) {
+    return WantsOwnSession() ? run.OwnFile(fileNumber) : run.SharedFile(fileNumber);
+}
 
 int16_t FindAgreement(TDB_HANDLE file, int32_t accountId, PaymentAgreementRecord &record) {
     const RecordKey key = KindIdKey(1, accountId);
@@ -249,38 +201,26 @@ int16_t FindAgreement(TDB_HANDLE file, int32_t accountId, PaymentAgreementRecord
 
 }  // namespace
 
-AgreementLookupScope::AgreementLookupScope() : outermost_(scopedFiles == nullptr) {
-    static ScopedFiles files;
-    if (outermost_) scopedFiles = &files;
-}
-
-AgreementLookupScope::~AgreementLookupScope() {
-    if (!outermost_) return;
-    scopedFiles->close();
-    scopedFiles = nullptr;
-}
-
-int16_t ReadPaymentAgreement(int32_t accountId, PaymentAgreementRecord &record, TDB_HANDLE agreementFile) {
+int16_t ReadPaymentAgreement(RunContext &run, int32_t accountId, PaymentAgreementRecord &record) {
     record = PaymentAgreementRecord{};
-    if (agreementFile != 0) return FindAgreement(agreementFile, accountId, record);
-    ScheduleFile file(kPaymentAgreementFile);
-    if (!file.handle()) return 0;
-    const int16_t found = FindAgreement(file.handle(), accountId, record);
+    const TDB_HANDLE file = ScheduleFile(run, kPaymentAgreementFile);
+    if (!file) return 0;
+    const int16_t found = FindAgreement(file, accountId, record);
     if (!found) record = PaymentAgreementRecord{};
     return found;
 }
 
-int32_t AgreementLedgerTotals(int32_t ownerId, int32_t &lastPaymentDate, AgreementLedgerSums &sums,
+int32_t AgreementLedgerTotals(RunContext &run, int32_t ownerId, int32_t &lastPaymentDate, AgreementLedgerSums &sums,
                               int32_t upperDate, int32_t lowerDate) {
     lastPaymentDate = 0;
     sums = AgreementLedgerSums{};
-    ScheduleFile ledger(kLedgerFile);
-    if (!ledger.handle()) return 0;
+    const TDB_HANDLE ledger = ScheduleFile(run, kLedgerFile);
+    if (!ledger) return 0;
 
     int64_t payments = 0, type4 = 0, type8 = 0, lastAmount = 0;
     const RecordKey key = LedgerKey(ownerId, kLedgerAgreementEntry);
     LedgerRecord entry{};
-    const TDB_HANDLE set = TDB_StartSetEx(ledger.handle(), kLedgerIndex, 0, key.data(), key.size(), &entry, sizeof entry,
+    const TDB_HANDLE set = TDB_StartSetEx(ledger, kLedgerIndex, 0, key.data(), key.size(), &entry, sizeof entry,
                                           kLedgerKeyBytes);
     for (bool more = set != 0; more; more = TDB_NextRecInSetEx(set, &entry, sizeof entry) != 0) {
         const int32_t date = entry.entryDate.get();
@@ -385,10 +325,11 @@ int32_t BalanceAtPayment(int32_t amountFinanced, int32_t startDate, uint8_t inte
     return ClampToMoney(balance);
 }
 
-void AgreementStatus(const PaymentAgreementRecord &agreement, AgreementStatusResult &result, int32_t asOfDate) {
+void AgreementStatus(RunContext &run, const PaymentAgreementRecord &agreement, AgreementStatusResult &result,
+                     int32_t asOfDate) {
     result = AgreementStatusResult{};
     AgreementLedgerSums sums{};
-    const int64_t payments = AgreementLedgerTotals(agreement.ownerId.get(), result.lastPaymentDate, sums, asOfDate,
+    const int64_t payments = AgreementLedgerTotals(run, agreement.ownerId.get(), result.lastPaymentDate, sums, asOfDate,
                                                    agreement.agreementDate.get());
     result.lastPaymentAmount = sums.lastPaymentAmount;
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "db/records.h"
+#include "db/run_context.h"
 #include "tlvdb32.h"
 
 enum AgreementInterval : uint8_t {
@@ -56,32 +57,18 @@ struct AgreementStatusResult {
  * never paid off. */
 constexpr int32_t kMaxAgreementPeriods = 32767;
 
-/* While one lives (a letter run), the reads below that need a session of their own share one,
- * with files 126 and 55 kept open, instead of starting a session and preparing its statements
- * per agreement. A scope inside a living one changes nothing; outside a scope each read starts
- * and ends its own. */
-class AgreementLookupScope {
-public:
-    AgreementLookupScope();
-    ~AgreementLookupScope();
-    AgreementLookupScope(const AgreementLookupScope &) = delete;
-    AgreementLookupScope &operator=(const AgreementLookupScope &) = delete;
-
-private:
-    bool outermost_;
-};
-
-/* The agreement of an account: non-zero when found. `record` is cleared first. Without an open
- * file 126 (agreementFile 0) the file is opened for the read, in a session of its own when the
- * shared session's access mode asks for that (or when there is none), and closed again. */
-int16_t ReadPaymentAgreement(int32_t accountId, PaymentAgreementRecord &record, TDB_HANDLE agreementFile = 0);
+/* The agreement of an account: non-zero when found. `record` is cleared first. The reads of files
+ * 126 and 55 go through the run context's files: in its own session when the shared session's
+ * access mode asks for that (or when there is none), otherwise in the shared session, each file
+ * opened once for the context. */
+int16_t ReadPaymentAgreement(RunContext &run, int32_t accountId, PaymentAgreementRecord &record);
 
 /* Walks the agreement's ledger entries (file 55, index 56 set {owner, 90}) dated lowerDate to
  * upperDate: counted payments (type 1 with flag bit 0) add their amount's size to the result and
  * give the last payment (the latest date; of equal dates the first met); types 4 and 8 add their
  * amount's size to their totals. Totals beyond the money range stop at its largest value.
  * lastPaymentDate and sums are set to 0 first. */
-int32_t AgreementLedgerTotals(int32_t ownerId, int32_t &lastPaymentDate, AgreementLedgerSums &sums,
+int32_t AgreementLedgerTotals(RunContext &run, int32_t ownerId, int32_t &lastPaymentDate, AgreementLedgerSums &sums,
                               int32_t upperDate, int32_t lowerDate);
 
 /* One month's interest on balance at the annual percentage rate / 1000, rounded half up to the
@@ -115,6 +102,7 @@ int32_t BalanceAtPayment(int32_t amountFinanced, int32_t startDate, uint8_t inte
 
 /* The agreement's state on asOfDate from its ledger entries dated from the agreement date to
  * asOfDate. */
-void AgreementStatus(const PaymentAgreementRecord &agreement, AgreementStatusResult &result, int32_t asOfDate);
+void AgreementStatus(RunContext &run, const PaymentAgreementRecord &agreement, AgreementStatusResult &result,
+                     int32_t asOfDate);
 
 #endif /* DB_PAYMENT_AGREEMENT_H */

@@ -51,8 +51,9 @@ std::string DateText(int32_t date) {
 }
 
 std::string CareTypeName(int32_t patientId, int16_t typeNumber) {
+    RunContext lookups;  // a look-up outside a run: the type file is open for this read alone
     uint8_t record[kContinuingCareTypeLength] = {};
-    if (ReadContinuingCareType(nullptr, patientId, typeNumber, record) != 0) return {};
+    if (ReadContinuingCareType(lookups, nullptr, patientId, typeNumber, record) != 0) return {};
     ContinuingCareTypeRecord type{};
     std::memcpy(&type, record, sizeof type);
     return type.typeName.str();
@@ -201,7 +202,6 @@ std::vector<InfoLine> FamilyLines(int32_t patientId, int32_t today, int *selecte
         if (member.patientId.get() == patientId && selected) *selected = int(lines.size());
         lines.push_back({FamilyLine(member, today), member.patientId.get()});
     }
-    CloseContinuingCareTypeReader();
     return lines;
 }
 
@@ -227,7 +227,6 @@ std::vector<InfoLine> AppointmentLines(int32_t patientId, int32_t today, const L
             keyed.push_back({entry.dueDate.get(), {line, 0}});
         }
         if (anyPast) keyed.push_back({today + kSeparatorDistance, {kPastSeparator, kSeparatorItem}});
-        CloseContinuingCareTypeReader();
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedLine &a, const KeyedLine &b) { return a.key < b.key; });
     std::vector<InfoLine> lines;

@@ -1,10 +1,8 @@
-// The table of producers by selection byte, the record reads the producers share, and the files
-// they keep open for a run.
+// The table of producers by selection byte and the record reads the producers share.
 #include "mergefile/field_producers.h"
 
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "db/cc_type_reader.h"
 #include "mergefile/field_producers_parts.h"
@@ -60,54 +58,6 @@ const FieldProducer kProducers[kSelectionBytes] = {
     WithUnnamedColumns<ProduceSecondaryMedicalFields>,           // 24
 };
 
-// Every file a producer reads (the continuing-care types stay open in their own reader).
-const FileDescriptor *const kProducerFiles[] = {
-    &kPatientDescriptor,     &kAddressDescriptor,         &kAccountDescriptor,
-    &kProviderDescriptor,    &kEmployerDescriptor,        &kInsuranceCoverageDescriptor,
-    &kInsurancePlanDescriptor, &kPaymentPlanDescriptor,   &kPracticeDefinitionDescriptor,
-    &kAppointmentDescriptor, &kContinuingCareDescriptor,  &kNoteDescriptor,
-    &kReferralSourceDescriptor,
-};
-static_assert(std::size(kProducerFiles) <= 32, "one bit per file in FieldProducerScope");
-
-// What a run's FieldProducerScope keeps: a practice has a handful of providers, definitions and
-// continuing-care types, and they, the practice's record and the country setting do not change
-// during a run. Records that could not be read are kept too, so that they are not asked again.
-struct ProviderEntry {
-    RecordKey key;
-    bool found;
-    ProviderRecord provider;
-};
-
-struct DefinitionEntry {
-    uint16_t key;  // type, then number
-    bool found;
-    uint8_t bytes[64];
-};
-
-struct CareTypeEntry {
-    int16_t typeNumber;
-    bool found;
-    ContinuingCareTypeRecord type;
-};
-
-struct RunState {
-    int16_t zipMode = 0;
-    int32_t countryCode = 0;
-    std::vector<ProviderEntry> providers;
-    std::vector<DefinitionEntry> definitions;
-    std::vector<CareTypeEntry> careTypes;
-    bool practiceRead = false;
-    bool practiceFound = false;
-    PracticeRecord practice{};
-};
-
-RunState *runState = nullptr;
-
-bool SameKey(const RecordKey &a, const RecordKey &b) {
-    return a.length == b.length && std::memcmp(a.bytes, b.bytes, size_t(a.length)) == 0;
-}
-
 // A slot belongs to the candidate when its flag says so and it is the record the candidate names:
 // the dental and medical tests share the plan slots, so a flag alone could give the other plan.
 template <typename Record>
@@ -122,7 +72,7 @@ int32_t PlanIdOf(const InsurancePlanRecord &r) { return r.planId.get(); }
 
 // Reads a record into its slot unless the slot already holds it; flags it when found.
 template <typename Record>
-bool FillSlot(void *owner, const FileDescriptor &descriptor, int16_t index, int32_t id, Record &slot,
+bool FillSlot(RunContext &run, void *owner, const FileDescriptor &descriptor, int16_t index, int32_t id, Record &slot,
               uint8_t &flag, int32_t (*idOf)(const Record &)) {
     if (SlotHolds(flag, slot, idOf, id)) return true;
     flag = 0;
@@ -130,7 +80,7 @@ bool FillSlot(void *owner, const FileDescriptor &descriptor, int16_t index, int3
         slot = Record{};
         return false;
     }
-    if (!ReadRecordByKey(owner, descriptor, index, IdKey(id), slot)) return false;
+    if (!ReadRecordByKey(run, owner, descriptor, index, IdKey(id), slot)) return false;
     flag = 1;
     return true;
 }
@@ -144,106 +94,68 @@ FieldProducer FieldProducerOf(int selectionByte) {
 
 /* ---- Shared reads ---- */
 
-bool ReadProvider(void *owner, std::string_view providerId, ProviderRecord &provider) {
+// A record that cannot be read is kept as missing too; one held by another station is asked again.
+template <typename Record>
+int ReadAnswer(RunContext &run, void *owner, const FileDescriptor &descriptor, int16_t index, const RecordKey &key,
+               Record &record) {
+    const int16_t result = ReadByKeyForRun(run, owner, descriptor, index, key, record);
+    if (result == TDB_ERR_LOCKED) return -1;
+    return result == 0 ? 1 : 0;
+}
+
+bool ReadProvider(RunContext &run, void *owner, std::string_view providerId, ProviderRecord &provider) {
     const RecordKey key = ProviderKey(kProviderKindProvider, providerId);
-    if (runState == nullptr) return ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, key, provider);
-    for (const ProviderEntry &entry : runState->providers) {
-        if (!SameKey(entry.key, key)) continue;
-        provider = entry.provider;
-        return entry.found;
-    }
-    const bool found = ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, key, provider);
-    runState->providers.push_back(ProviderEntry{key, found, provider});
+    return run.providers.Get(KeptKeyOf(key), provider, [&](ProviderRecord &into) {
+        return ReadAnswer(run, owner, kProviderDescriptor, kProviderIndex, key, into);
+    });
+}
+
+bool ReadPractice(RunContext &run, void *owner, PracticeRecord &practice) {
+    return run.practice.Get(0, practice, [&](PracticeRecord &into) {
+        return ReadAnswer(run, owner, kProviderDescriptor, kProviderIndex, PracticeKey(), into);
+    });
+}
+
+bool ReadPracticeDefinition(RunContext &run, void *owner, uint8_t type, uint8_t number, uint8_t (&definition)[64]) {
+    MedicalAlertDefinitionRecord record{};  // every definition type has the same 64 bytes
+    static_assert(sizeof record == sizeof definition, "practice definition length");
+    const bool found = run.definitions.Get(uint16_t(type << 8 | number), record, [&](MedicalAlertDefinitionRecord &into) {
+        return ReadAnswer(run, owner, kPracticeDefinitionDescriptor, kPracticeDefinitionIndex,
+                          PracticeDefinitionKey(type, number), into);
+    });
+    std::memcpy(definition, &record, sizeof definition);
     return found;
 }
 
-bool ReadPractice(void *owner, PracticeRecord &practice) {
-    if (runState == nullptr) return ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, PracticeKey(), practice);
-    if (!runState->practiceRead) {
-        runState->practiceFound =
-            ReadRecordByKey(owner, kProviderDescriptor, kProviderIndex, PracticeKey(), runState->practice);
-        runState->practiceRead = true;
-    }
-    practice = runState->practice;
-    return runState->practiceFound;
-}
-
-bool ReadPracticeDefinition(void *owner, uint8_t type, uint8_t number, uint8_t (&definition)[64]) {
-    const auto readDefinition = [&](uint8_t (&into)[64]) {
-        MedicalAlertDefinitionRecord record{};  // every definition type has the same 64 bytes
-        static_assert(sizeof record == sizeof into, "practice definition length");
-        const bool found = ReadRecordByKey(owner, kPracticeDefinitionDescriptor, kPracticeDefinitionIndex,
-                                           PracticeDefinitionKey(type, number), record);
-        std::memcpy(into, &record, sizeof into);
-        return found;
-    };
-    if (runState == nullptr) return readDefinition(definition);
-    const uint16_t key = uint16_t(type << 8 | number);
-    for (const DefinitionEntry &entry : runState->definitions) {
-        if (entry.key != key) continue;
-        std::memcpy(definition, entry.bytes, sizeof definition);
-        return entry.found;
-    }
-    DefinitionEntry entry{key, false, {}};
-    entry.found = readDefinition(entry.bytes);
-    runState->definitions.push_back(entry);
-    std::memcpy(definition, entry.bytes, sizeof definition);
-    return entry.found;
-}
-
-bool ReadPracticeCareType(void *owner, int16_t typeNumber, ContinuingCareTypeRecord &type) {
-    const auto readType = [&](ContinuingCareTypeRecord &into) {
-        uint8_t bytes[kContinuingCareTypeLength] = {};
-        const bool found = ReadContinuingCareType(owner, 0, typeNumber, bytes) == 0;
-        static_assert(sizeof into == sizeof bytes, "continuing-care type length");
-        std::memcpy(&into, bytes, sizeof into);
-        return found;
-    };
-    if (runState == nullptr) return readType(type);
-    for (const CareTypeEntry &entry : runState->careTypes) {
-        if (entry.typeNumber != typeNumber) continue;
-        type = entry.type;
-        return entry.found;
-    }
-    CareTypeEntry entry{typeNumber, false, {}};
-    entry.found = readType(entry.type);
-    runState->careTypes.push_back(entry);
-    type = entry.type;
-    return entry.found;
-}
-
-int16_t ProducerZipMode() { return runState != nullptr ? runState->zipMode : TLV_GetCountryMode(0); }
-int32_t ProducerCountryCode() { return runState != nullptr ? runState->countryCode : TLV_GetCountryCode(); }
-
-bool ReadAddress(void *owner, int32_t addressId, AddressRecord &address) {
+bool ReadAddress(RunContext &run, void *owner, int32_t addressId, AddressRecord &address) {
     if (addressId == 0) {
         address = AddressRecord{};
         return false;
     }
-    return ReadRecordByKey(owner, kAddressDescriptor, kAddressIdIndex, IdKey(addressId), address);
+    return ReadRecordByKey(run, owner, kAddressDescriptor, kAddressIdIndex, IdKey(addressId), address);
 }
 
-bool ReadPatient(void *owner, int32_t patientId, PatientRecord &patient) {
-    return ReadRecordByKey(owner, kPatientDescriptor, kPatientIdIndex, IdKey(patientId), patient);
+bool ReadPatient(RunContext &run, void *owner, int32_t patientId, PatientRecord &patient) {
+    return ReadRecordByKey(run, owner, kPatientDescriptor, kPatientIdIndex, IdKey(patientId), patient);
 }
 
 // The run walks file 18 and comes back to its candidate by position, but a keyed read of another
 // patient moves the file's current record; reading the candidate again puts it back at once.
 void ReadCandidateAgain(const FieldProducerContext &context) {
     PatientRecord candidate{};
-    ReadPatient(context.owner, context.patient->patientId.get(), candidate);
+    ReadPatient(*context.lookups, context.owner, context.patient->patientId.get(), candidate);
 }
 
 const AddressRecord *CandidateAddress(FieldProducerContext &context) {
     QueryWorkSet &slots = *context.workSet;
-    const bool found = FillSlot(context.owner, kAddressDescriptor, kAddressIdIndex, context.patient->addressId.get(),
+    const bool found = FillSlot(*context.lookups, context.owner, kAddressDescriptor, kAddressIdIndex, context.patient->addressId.get(),
                                 slots.address, context.loaded->address, AddressIdOf);
     return found ? &slots.address : nullptr;
 }
 
 const AccountRecord &CandidateAccount(FieldProducerContext &context) {
     QueryWorkSet &slots = *context.workSet;
-    FillSlot(context.owner, kAccountDescriptor, kAccountIdIndex, context.patient->accountId.get(), slots.account,
+    FillSlot(*context.lookups, context.owner, kAccountDescriptor, kAccountIdIndex, context.patient->accountId.get(), slots.account,
              context.loaded->account, AccountIdOf);
     return slots.account;
 }
@@ -259,32 +171,11 @@ const InsurancePlanRecord *CandidateDentalPlan(FieldProducerContext &context, Co
     const int32_t coverageId =
         primary ? context.patient->primaryDentalCoverageId.get() : context.patient->secondaryDentalCoverageId.get();
 
-    if (!FillSlot(context.owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, coverageId, coverage, coverageFlag,
+    if (!FillSlot(*context.lookups, context.owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, coverageId, coverage, coverageFlag,
                   CoverageIdOf))
         return nullptr;
-    if (!FillSlot(context.owner, kInsurancePlanDescriptor, kPlanIdIndex, coverage.planId.get(), plan, planFlag,
+    if (!FillSlot(*context.lookups, context.owner, kInsurancePlanDescriptor, kPlanIdIndex, coverage.planId.get(), plan, planFlag,
                   PlanIdOf))
         return nullptr;
     return &plan;
-}
-
-/* ---- The run's scope ---- */
-
-FieldProducerScope::FieldProducerScope() {
-    for (size_t i = 0; i < std::size(kProducerFiles); ++i)
-        if (DBL_OpenFile(*kProducerFiles[i]) == 0) opened_ |= 1u << i;
-    if (runState != nullptr) return;  // a scope inside a living one changes nothing
-    runState = new RunState;
-    runState->zipMode = TLV_GetCountryMode(0);
-    runState->countryCode = TLV_GetCountryCode();
-    outermost_ = true;
-}
-
-FieldProducerScope::~FieldProducerScope() {
-    if (outermost_) {
-        delete runState;
-        runState = nullptr;
-    }
-    for (size_t i = std::size(kProducerFiles); i-- > 0;)
-        if (opened_ & (1u << i)) DBL_CloseFile(*kProducerFiles[i]);
 }

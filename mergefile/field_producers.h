@@ -8,7 +8,8 @@
  * the slot) and flags it, so that the other producers of the candidate take it from there. The
  * medical plans, the payment agreement and the continuing-care choice are read afresh once for
  * each candidate (never taken from the slots), the next appointment for each line; what does not
- * change during a run is kept by the run's FieldProducerScope.
+ * change during a run (the country, the providers, the practice, its definitions and
+ * continuing-care types) and the files the producers read are kept by the run context.
  *
  * Engine code: no windows.h.
  */
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "db/records.h"
+#include "db/run_context.h"
 #include "letters/letter_definition_record.h"
 #include "query/query_work_set.h"
 #include "refdir.h"
@@ -61,6 +63,7 @@ struct CandidateAgreement {
  * (the buffers stay the same for the whole run); the producers may read related records into the
  * work set's slots and the appointment buffer, flagging them in `loaded`. */
 struct FieldProducerContext {
+    RunContext *lookups = nullptr;             // the run's (or, outside a run, the caller's own)
     void *owner = nullptr;                     // the window the access layer reports over (HWND on Windows)
     const LetterCriteria *criteria = nullptr;  // the definition being run
     const PatientRecord *patient = nullptr;    // the candidate (an empty record for appointment lines)
@@ -87,30 +90,7 @@ FieldProducer FieldProducerOf(int selectionByte);
  * that the referral directory read for it: the selected fields of selection byte 12, then
  * "RefBy_Title" when selected, all quoted. A patient source first takes its names from its
  * patient when a name or the title is selected (the source record is updated). */
-void AppendReferralSourceFields(void *owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
+void AppendReferralSourceFields(RunContext &run, void *owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
                                 const REFDIR_REFERRAL_DATA &address, std::string &line);
-
-/* What stays the same for a whole run, kept while one lives (a letter run makes one after
- * opening its own files and keeps it to its end; one at a time):
- *   - the files the producers read stay open in the shared session, so that no line opens a file
- *     again (each read's own open and close then only count);
- *   - the country (its code, and its zip and postal code form) is asked of the host once, not
- *     for every zip or social security number;
- *   - each provider, the practice's own record, each practice definition (medical alerts,
- *     continuing-care statuses) and each of the practice's continuing-care types is read once,
- *     the first time a line needs it.
- * Without a scope every line reads all of these itself. Files that cannot be opened are left to
- * the reads, which report them. A scope inside a living one changes nothing. */
-class FieldProducerScope {
-public:
-    FieldProducerScope();
-    ~FieldProducerScope();
-    FieldProducerScope(const FieldProducerScope &) = delete;
-    FieldProducerScope &operator=(const FieldProducerScope &) = delete;
-
-private:
-    uint32_t opened_ = 0;     // bit n: the n-th file of the list was opened here
-    bool outermost_ = false;  // a scope inside a living one keeps nothing of its own
-};
 
 #endif /* MERGEFILE_FIELD_PRODUCERS_H */

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db/cc_type_reader.h"
 #include "mergefile/field_producers_parts.h"
 #include "mergefile/field_producers_values.h"
 
@@ -29,8 +30,9 @@ bool EarlierAppointment(const AppointmentRecord &a, const AppointmentRecord &b) 
 // when it has none), left in the run's appointment buffer; false when there is none.
 bool FindNextAppointment(FieldProducerContext &context) {
     const int32_t rangeStart = context.criteria->appointmentDateRange.from.get();
-    const int32_t start = rangeStart > 0 ? rangeStart : TLV_SysDate(0, nullptr);
-    if (!DB_OpenFile(kAppointmentDescriptor)) return false;
+    const int32_t start = rangeStart > 0 ? rangeStart : context.lookups->Today();
+    const LayerFile appointments(*context.lookups, kAppointmentDescriptor);
+    if (!appointments.IsOpen()) return false;
     const RecordKey key = IdKey(context.patient->patientId.get());
     AppointmentRecord walked{}, next{};
     bool found = false;
@@ -40,7 +42,6 @@ bool FindNextAppointment(FieldProducerContext &context) {
         if (!found || EarlierAppointment(walked, next)) next = walked;
         found = true;
     }
-    DB_CloseFile(kAppointmentDescriptor);
     if (found) *context.appointment = next;
     return found;
 }
@@ -49,12 +50,12 @@ bool FindNextAppointment(FieldProducerContext &context) {
 const AddressRecord *AppointmentAddress(FieldProducerContext &context, const AppointmentRecord &appointment,
                                         AddressRecord &scratch) {
     if (context.criteria->appointmentSearchKind != kAppointmentSearchProspective) return CandidateAddress(context);
-    return ReadAddress(context.owner, appointment.addressId.get(), scratch) ? &scratch : nullptr;
+    return ReadAddress(*context.lookups, context.owner, appointment.addressId.get(), scratch) ? &scratch : nullptr;
 }
 
 void AppendAppointmentProvider(FieldProducerContext &context, const AppointmentRecord &appointment, std::string &line) {
     ProviderRecord provider{};
-    if (!ReadProvider(context.owner, appointment.providerId.view(), provider)) {
+    if (!ReadProvider(*context.lookups, context.owner, appointment.providerId.view(), provider)) {
         AppendBareField(line);
         return;
     }
@@ -63,33 +64,34 @@ void AppendAppointmentProvider(FieldProducerContext &context, const AppointmentR
 
 /* ---- The continuing-care choice ---- */
 
-std::vector<ContinuingCareRecord> CareRecordsOf(int32_t patientId) {
+std::vector<ContinuingCareRecord> CareRecordsOf(RunContext &run, int32_t patientId) {
     std::vector<ContinuingCareRecord> records;
-    if (!DB_OpenFile(kContinuingCareDescriptor)) return records;
+    const LayerFile careRecords(run, kContinuingCareDescriptor);
+    if (!careRecords.IsOpen()) return records;
     const RecordKey key = IdKey(patientId);
     ContinuingCareRecord record{};
     for (int16_t result = DBL_FirstInSet(kCareRecordIndex, key.data(), key.size(), record, kPatientIdKeyBytes);
          result == 0; result = DBL_NextInSet(kCareRecordIndex, record))
         records.push_back(record);
-    DB_CloseFile(kContinuingCareDescriptor);
     return records;
 }
 
-bool ReadAttachedAppointment(void *owner, const ContinuingCareRecord &care, AppointmentRecord &appointment) {
+bool ReadAttachedAppointment(RunContext &run, void *owner, const ContinuingCareRecord &care,
+                             AppointmentRecord &appointment) {
     appointment = AppointmentRecord{};
     if (care.appointmentId.get() == 0) return false;
-    return ReadRecordByKey(owner, kAppointmentDescriptor, kAppointmentIdIndex, IdKey(care.appointmentId.get()),
+    return ReadRecordByKey(run, owner, kAppointmentDescriptor, kAppointmentIdIndex, IdKey(care.appointmentId.get()),
                            appointment);
 }
 
 // First pass: the record that the letter's "include" choice asks for. Both due-date bounds are
 // compared as stored here (a bound of 0 is a date, not an open bound).
-bool QualifiesFirst(void *owner, const LetterCriteria &criteria, const ContinuingCareRecord &care) {
+bool QualifiesFirst(RunContext &run, void *owner, const LetterCriteria &criteria, const ContinuingCareRecord &care) {
     switch (criteria.ccInclude) {
     case kCareWithAppointment: return care.appointmentId.get() != 0;
     case kCareWithoutAppointment: {
         AppointmentRecord attached{};
-        if (ReadAttachedAppointment(owner, care, attached) && attached.unscheduledFlag == 1) return true;
+        if (ReadAttachedAppointment(run, owner, care, attached) && attached.unscheduledFlag == 1) return true;
         const int32_t due = care.dueDate.get();
         return due >= criteria.ccDueDateRange.from.get() && due <= criteria.ccDueDateRange.to.get();
     }
@@ -136,26 +138,27 @@ bool IsAllZero(const ContinuingCareRecord &care) {
     return true;
 }
 
-void ReadCareType(void *owner, int16_t typeNumber, ChosenContinuingCare &care) {
+void ReadCareType(RunContext &run, void *owner, int16_t typeNumber, ChosenContinuingCare &care) {
     ContinuingCareTypeRecord type{};
-    if (!ReadPracticeCareType(owner, typeNumber, type)) return;
+    if (!ReadPracticeCareType(run, owner, typeNumber, type)) return;
     type.typeName.copyTo(care.typeName, sizeof care.typeName);
     type.typeDescription.copyTo(care.typeDescription, sizeof care.typeDescription);
 }
 
-void ReadCareStatus(void *owner, uint8_t statusNumber, ChosenContinuingCare &care) {
+void ReadCareStatus(RunContext &run, void *owner, uint8_t statusNumber, ChosenContinuingCare &care) {
     CareStatusDefinitionRecord status{};
     uint8_t bytes[sizeof status];
-    care.statusFound = ReadPracticeDefinition(owner, kCareStatusDefinition, statusNumber, bytes);
+    care.statusFound = ReadPracticeDefinition(run, owner, kCareStatusDefinition, statusNumber, bytes);
     if (!care.statusFound) return;
     std::memcpy(&status, bytes, sizeof status);
     status.name.copyTo(care.statusName, kStatusNameLength + 1);
     status.description.copyTo(care.statusDescription, kStatusDescriptionLength + 1);
 }
 
-void ReadCareNote(int32_t patientId, int16_t typeNumber, ChosenContinuingCare &care) {
+void ReadCareNote(RunContext &run, int32_t patientId, int16_t typeNumber, ChosenContinuingCare &care) {
     void *block = nullptr;
     int32_t length = 0;
+    run.KeepOpen(kNoteDescriptor);
     if (!DB_ReadVarRecord(kCareNote, kNoteDescriptor, patientId, typeNumber, &block, &length)) return;
     if (length > kNoteTextOffset) {
         const char *text = static_cast<const char *>(block) + kNoteTextOffset;
@@ -183,12 +186,12 @@ const ChosenContinuingCare &ChooseContinuingCare(FieldProducerContext &context) 
     slots.continuingCare = ContinuingCareRecord{};
     slots.continuingCareAppointment = AppointmentRecord{};
 
-    const std::vector<ContinuingCareRecord> records = CareRecordsOf(patientId);
+    const std::vector<ContinuingCareRecord> records = CareRecordsOf(*context.lookups, patientId);
     if (records.empty()) return care;
     const LetterCriteria &criteria = *context.criteria;
     size_t first = records.size() - 1;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (QualifiesFirst(context.owner, criteria, records[i])) {
+        if (QualifiesFirst(*context.lookups, context.owner, criteria, records[i])) {
             first = i;
             break;
         }
@@ -196,14 +199,15 @@ const ChosenContinuingCare &ChooseContinuingCare(FieldProducerContext &context) 
     const ContinuingCareRecord &chosen = records[SecondPass(criteria, records, first)];
 
     const RecordKey key = CareTypeKey(patientId, chosen.typeNumber.get());
-    ReadRecordByKey(context.owner, kContinuingCareDescriptor, kCareRecordIndex, key, slots.continuingCare);
+    RunContext &run = *context.lookups;
+    ReadRecordByKey(run, context.owner, kContinuingCareDescriptor, kCareRecordIndex, key, slots.continuingCare);
     if (IsAllZero(slots.continuingCare)) return care;
     care.found = true;
     const ContinuingCareRecord &record = slots.continuingCare;
-    ReadCareType(context.owner, record.typeNumber.get(), care);
-    ReadCareStatus(context.owner, record.statusNumber, care);
-    care.appointmentFound = ReadAttachedAppointment(context.owner, record, slots.continuingCareAppointment);
-    ReadCareNote(patientId, record.typeNumber.get(), care);
+    ReadCareType(run, context.owner, record.typeNumber.get(), care);
+    ReadCareStatus(run, context.owner, record.statusNumber, care);
+    care.appointmentFound = ReadAttachedAppointment(run, context.owner, record, slots.continuingCareAppointment);
+    ReadCareNote(run, patientId, record.typeNumber.get(), care);
     return care;
 }
 
@@ -239,7 +243,10 @@ void ProduceAppointmentFields(FieldProducerContext &context, int, uint8_t bits, 
             AppendTextField(line, address->street.view());
             AppendTextField(line, address->secondStreet.view());
             break;
-        case 7: AppendCityLineField(line, address->city.view(), address->state.view(), address->zip.view()); break;
+        case 7:
+            AppendCityLineField(line, address->city.view(), address->state.view(), address->zip.view(),
+                                context.lookups->ZipMode());
+            break;
         }
     });
 }

@@ -41,19 +41,19 @@ void AppendPlanAddress(std::string &line, const InsurancePlanRecord &plan) {
 }
 
 // Bare when city, state and zip are all empty.
-void AppendPlanCityLine(std::string &line, const InsurancePlanRecord &plan) {
+void AppendPlanCityLine(std::string &line, const InsurancePlanRecord &plan, int16_t zipMode) {
     if (plan.city.empty() && plan.state.empty() && plan.zip.empty())
         AppendBareField(line);
     else
-        AppendCityLineField(line, plan.city.view(), plan.state.view(), plan.zip.view());
+        AppendCityLineField(line, plan.city.view(), plan.state.view(), plan.zip.view(), zipMode);
 }
 
-void AppendPlanDetail(std::string &line, const InsurancePlanRecord &plan, PlanDetail detail) {
+void AppendPlanDetail(std::string &line, const InsurancePlanRecord &plan, PlanDetail detail, int16_t zipMode) {
     switch (detail) {
     case PlanDetail::Name: AppendTextField(line, plan.planName.view()); break;
     case PlanDetail::GroupName: AppendTextField(line, plan.groupName.view()); break;
     case PlanDetail::Address: AppendPlanAddress(line, plan); break;
-    case PlanDetail::CityLine: AppendPlanCityLine(line, plan); break;
+    case PlanDetail::CityLine: AppendPlanCityLine(line, plan, zipMode); break;
     case PlanDetail::Phone: AppendPhoneField(line, plan.phone.view()); break;
     case PlanDetail::PhoneExtension: AppendTextField(line, plan.phoneExtension.view()); break;
     case PlanDetail::Contact: AppendTextField(line, plan.contact.view()); break;
@@ -81,7 +81,8 @@ template <size_t N>
 void AppendDentalDetails(FieldProducerContext &context, const PlanField (&fields)[N], uint8_t bits, std::string &line) {
     DentalPlans plans{context};
     ForEachSelectedBit(bits, [&](int bit) {
-        if (size_t(bit) < N) AppendPlanDetail(line, plans.of(fields[bit].coverage), fields[bit].detail);
+        if (size_t(bit) < N)
+            AppendPlanDetail(line, plans.of(fields[bit].coverage), fields[bit].detail, context.lookups->ZipMode());
     });
 }
 
@@ -106,13 +107,13 @@ void ProduceDentalSummary(FieldProducerContext &context, Coverage coverage, uint
 }
 
 // Medical plans are read afresh for the candidate, never through the slots the dental plans use.
-bool ReadMedicalPlan(void *owner, int32_t coverageId, InsurancePlanRecord &plan) {
+bool ReadMedicalPlan(RunContext &run, void *owner, int32_t coverageId, InsurancePlanRecord &plan) {
     plan = InsurancePlanRecord{};
     if (coverageId == 0) return false;
     InsuranceCoverageRecord coverage{};
-    if (!ReadRecordByKey(owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, IdKey(coverageId), coverage))
+    if (!ReadRecordByKey(run, owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, IdKey(coverageId), coverage))
         return false;
-    return ReadRecordByKey(owner, kInsurancePlanDescriptor, kPlanIdIndex, IdKey(coverage.planId.get()), plan);
+    return ReadRecordByKey(run, owner, kInsurancePlanDescriptor, kPlanIdIndex, IdKey(coverage.planId.get()), plan);
 }
 
 // The candidate's medical plan, read the first time one of its lines asks for it.
@@ -127,7 +128,7 @@ const InsurancePlanRecord &CandidateMedicalPlan(FieldProducerContext &context, C
     const int i = coverage == P ? 0 : 1;
     if (!medical.read[i]) {
         const int32_t coverageId = i == 0 ? p.primaryMedicalCoverageId.get() : p.secondaryMedicalCoverageId.get();
-        ReadMedicalPlan(context.owner, coverageId, medical.plans[i]);
+        ReadMedicalPlan(*context.lookups, context.owner, coverageId, medical.plans[i]);
         medical.read[i] = true;
     }
     return medical.plans[i];
@@ -137,7 +138,8 @@ template <size_t N>
 void AppendMedicalDetails(FieldProducerContext &context, const PlanField (&fields)[N], uint8_t bits, std::string &line) {
     ForEachSelectedBit(bits, [&](int bit) {
         if (size_t(bit) < N)
-            AppendPlanDetail(line, CandidateMedicalPlan(context, fields[bit].coverage), fields[bit].detail);
+            AppendPlanDetail(line, CandidateMedicalPlan(context, fields[bit].coverage), fields[bit].detail,
+                             context.lookups->ZipMode());
     });
 }
 

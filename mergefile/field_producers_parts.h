@@ -25,28 +25,27 @@ void ForEachSelectedBit(uint8_t bits, Field field) {
 
 /* ---- Keyed reads (found: true; otherwise the record is zero) ---- */
 
+/* The file stays open in the run context for the rest of the run. */
 template <typename Record>
-bool ReadRecordByKey(void *owner, const FileDescriptor &descriptor, int16_t index, const RecordKey &key,
-                     Record &record) {
+bool ReadRecordByKey(RunContext &run, void *owner, const FileDescriptor &descriptor, int16_t index,
+                     const RecordKey &key, Record &record) {
     record = Record{};
-    if (DB_ReadByKeyOpened(owner, 0, descriptor, index, key.data(), key.size(), record, nullptr) == 0) return true;
+    if (ReadByKeyForRun(run, owner, descriptor, index, key, record) == 0) return true;
     record = Record{};
     return false;
 }
 
 /* A provider (kind 1) by the identifier a patient or an appointment stores, padded with blanks
- * as the provider file's keys are; a run reads each provider once (FieldProducerScope). */
-bool ReadProvider(void *owner, std::string_view providerId, ProviderRecord &provider);
-/* The practice's own record (kind 0, "-PR-"); an empty one when it cannot be read. */
-bool ReadPractice(void *owner, PracticeRecord &practice);
+ * as the provider file's keys are; a run reads each provider once (the run context keeps it). */
+bool ReadProvider(RunContext &run, void *owner, std::string_view providerId, ProviderRecord &provider);
+/* The practice's own record (kind 0, "-PR-"), read once a run; an empty one when it cannot be read. */
+bool ReadPractice(RunContext &run, void *owner, PracticeRecord &practice);
 /* A practice definition (file 47) by type and number, 64 bytes; a run reads each once. */
-bool ReadPracticeDefinition(void *owner, uint8_t type, uint8_t number, uint8_t (&definition)[64]);
-/* The practice's own record of a continuing-care type (patient 0), 92 bytes; a run reads each once. */
-bool ReadPracticeCareType(void *owner, int16_t typeNumber, ContinuingCareTypeRecord &type);
+bool ReadPracticeDefinition(RunContext &run, void *owner, uint8_t type, uint8_t number, uint8_t (&definition)[64]);
 /* An address by its identifier; identifier 0 is no address. */
-bool ReadAddress(void *owner, int32_t addressId, AddressRecord &address);
+bool ReadAddress(RunContext &run, void *owner, int32_t addressId, AddressRecord &address);
 /* A patient by identifier (index 19). */
-bool ReadPatient(void *owner, int32_t patientId, PatientRecord &patient);
+bool ReadPatient(RunContext &run, void *owner, int32_t patientId, PatientRecord &patient);
 /* Makes the candidate file 18's current record again after a producer read another patient. */
 void ReadCandidateAgain(const FieldProducerContext &context);
 

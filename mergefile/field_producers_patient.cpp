@@ -29,13 +29,13 @@ void AppendInitialOrBare(std::string &line, std::string_view middleInitial) {
 }
 
 // "Penicillin, Latex, ..." from the practice's alert definitions of the patient's alert bits.
-std::string MedicalAlertList(void *owner, const PatientRecord &patient) {
+std::string MedicalAlertList(RunContext &run, void *owner, const PatientRecord &patient) {
     std::string list;
     for (int bit = 0; bit < kMedicalAlertCount; ++bit) {
         if (!patient.medicalAlertBits.test(size_t(bit))) continue;
         MedicalAlertDefinitionRecord alert{};
         uint8_t bytes[sizeof alert];
-        if (!ReadPracticeDefinition(owner, kMedicalAlertDefinition, uint8_t(bit + 1), bytes)) continue;
+        if (!ReadPracticeDefinition(run, owner, kMedicalAlertDefinition, uint8_t(bit + 1), bytes)) continue;
         std::memcpy(&alert, bytes, sizeof alert);
         const std::string_view name = alert.name.view();
         const size_t separator = list.empty() ? 0 : 2;
@@ -58,7 +58,7 @@ int32_t FeeScheduleNumber(FieldProducerContext &context) {
         if (plan != nullptr && plan->feeScheduleNumber.get() != 0) return plan->feeScheduleNumber.get();
     }
     ProviderRecord provider{};
-    if (!ReadProvider(context.owner, patient.firstProviderId.view(), provider)) return 0;
+    if (!ReadProvider(*context.lookups, context.owner, patient.firstProviderId.view(), provider)) return 0;
     return int32_t(provider.feeScheduleNumber.get()) + 1;
 }
 
@@ -86,11 +86,13 @@ const PaymentPlanRecord *CandidatePaymentPlan(FieldProducerContext &context) {
     if (context.loaded->paymentPlan != 0 && slots.paymentPlan.patientId.get() == patientId) return &slots.paymentPlan;
     context.loaded->paymentPlan = 0;
     slots.paymentPlan = PaymentPlanRecord{};
-    if (!DB_OpenFile(kPaymentPlanDescriptor)) return nullptr;
-    const RecordKey key = IdKey(patientId);
-    const bool found = DBL_FirstInSet(kPaymentPlanIndex, key.data(), key.size(), slots.paymentPlan,
-                                      kPatientIdKeyBytes) == 0;
-    DB_CloseFile(kPaymentPlanDescriptor);
+    bool found = false;
+    {
+        const LayerFile plans(*context.lookups, kPaymentPlanDescriptor);
+        if (!plans.IsOpen()) return nullptr;
+        const RecordKey key = IdKey(patientId);
+        found = DBL_FirstInSet(kPaymentPlanIndex, key.data(), key.size(), slots.paymentPlan, kPatientIdKeyBytes) == 0;
+    }
     if (!found) {
         slots.paymentPlan = PaymentPlanRecord{};
         return nullptr;
@@ -134,8 +136,8 @@ void ProducePatientDateAndPhoneFields(FieldProducerContext &context, int, uint8_
         case 3: AppendDateField(line, p.firstVisitDate.get()); break;
         case 4: AppendPhoneField(line, p.workPhone.view()); break;
         case 5: AppendTextField(line, p.workPhoneExtension.view()); break;
-        case 6: AppendSocialSecurityField(line, p.socialSecurityNumber.view()); break;
-        case 7: AppendTextField(line, MedicalAlertList(context.owner, p)); break;
+        case 6: AppendSocialSecurityField(line, p.socialSecurityNumber.view(), context.lookups->CountryCode()); break;
+        case 7: AppendTextField(line, MedicalAlertList(*context.lookups, context.owner, p)); break;
         }
     });
 }
@@ -176,7 +178,7 @@ void ProduceAddressFields(FieldProducerContext &context, int, uint8_t bits, std:
         case 0: AppendStreetLines(line, address); break;
         case 1: AppendTextField(line, shown.city.view()); break;
         case 2: AppendTextField(line, shown.state.view()); break;
-        case 3: AppendZipField(line, shown.zip.view()); break;
+        case 3: AppendZipField(line, shown.zip.view(), context.lookups->ZipMode()); break;
         case 4: AppendPhoneField(line, shown.homePhone.view()); break;
         }
     });
@@ -188,7 +190,7 @@ void ProduceGuarantorFields(FieldProducerContext &context, int, uint8_t bits, st
     if (candidate.accountId.get() == candidate.patientId.get()) {
         guarantor = candidate;
     } else {
-        ReadPatient(context.owner, candidate.accountId.get(), guarantor);
+        ReadPatient(*context.lookups, context.owner, candidate.accountId.get(), guarantor);
         ReadCandidateAgain(context);
     }
     ForEachSelectedBit(bits, [&](int bit) {
@@ -235,7 +237,7 @@ void ProducePaymentPlanFields(FieldProducerContext &context, int, uint8_t bits, 
 
 void ProduceProviderFields(FieldProducerContext &context, int, uint8_t bits, std::string &line) {
     ProviderRecord provider{};
-    const bool found = ReadProvider(context.owner, context.patient->firstProviderId.view(), provider);
+    const bool found = ReadProvider(*context.lookups, context.owner, context.patient->firstProviderId.view(), provider);
     ForEachSelectedBit(bits, [&](int bit) {
         if (!found) {
             AppendBareField(line);
@@ -256,7 +258,7 @@ void ProduceEmployerFields(FieldProducerContext &context, int, uint8_t bits, std
     const int32_t employerId = context.patient->employerId.get();
     bool found = context.loaded->employer != 0 && employerId != 0 && slots.employer.employerId.get() == employerId;
     if (!found && employerId != 0) {
-        found = ReadRecordByKey(context.owner, kEmployerDescriptor, kEmployerIdIndex, KindIdKey(0, employerId),
+        found = ReadRecordByKey(*context.lookups, context.owner, kEmployerDescriptor, kEmployerIdIndex, KindIdKey(0, employerId),
                                 slots.employer);
         context.loaded->employer = found ? 1 : 0;
     }
@@ -273,7 +275,7 @@ void ProduceEmployerFields(FieldProducerContext &context, int, uint8_t bits, std
             AppendTextField(line, e.street.view());
             AppendTextField(line, e.secondStreet.view());
             break;
-        case 2: AppendCityLineField(line, e.city.view(), e.state.view(), e.zip.view()); break;
+        case 2: AppendCityLineField(line, e.city.view(), e.state.view(), e.zip.view(), context.lookups->ZipMode()); break;
         case 3: AppendPhoneField(line, e.phone.view()); break;
         }
     });

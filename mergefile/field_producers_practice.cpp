@@ -17,7 +17,7 @@ const CandidateAgreement &ReadAgreement(FieldProducerContext &context) {
     if (patientId != 0 && memo.patientId == patientId) return memo;
     memo = CandidateAgreement{};
     memo.patientId = patientId;
-    memo.found = ReadPaymentAgreement(context.patient->accountId.get(), memo.agreement) != 0;
+    memo.found = ReadPaymentAgreement(*context.lookups, context.patient->accountId.get(), memo.agreement) != 0;
     return memo;
 }
 
@@ -25,7 +25,7 @@ const CandidateAgreement &ReadAgreement(FieldProducerContext &context) {
 const AgreementStatusResult &AgreementStatusToday(FieldProducerContext &context) {
     CandidateAgreement &memo = context.agreement;
     if (!memo.statusComputed) {
-        AgreementStatus(memo.agreement, memo.status, TLV_SysDate(0, nullptr));
+        AgreementStatus(*context.lookups, memo.agreement, memo.status, context.lookups->Today());
         memo.statusComputed = true;
     }
     return memo.status;
@@ -69,11 +69,11 @@ void AppendPracticeAddress(std::string &line, const PracticeRecord &practice) {
     AppendTextField(line, practice.secondStreet.view());
 }
 
-void AppendPracticeCityLine(std::string &line, const PracticeRecord &practice) {
+void AppendPracticeCityLine(std::string &line, const PracticeRecord &practice, int16_t zipMode) {
     if (practice.city.empty() && practice.state.empty() && practice.zip.empty())
         AppendBareField(line);
     else
-        AppendCityLineField(line, practice.city.view(), practice.state.view(), practice.zip.view());
+        AppendCityLineField(line, practice.city.view(), practice.state.view(), practice.zip.view(), zipMode);
 }
 
 // The second provider is keyed like the first, its identifier padded with blanks: padded with
@@ -81,7 +81,7 @@ void AppendPracticeCityLine(std::string &line, const PracticeRecord &practice) {
 // One that cannot be read gives the fields of an empty provider.
 ProviderRecord SecondProvider(const FieldProducerContext &context) {
     ProviderRecord provider{};
-    ReadProvider(context.owner, context.patient->secondProviderId.view(), provider);
+    ReadProvider(*context.lookups, context.owner, context.patient->secondProviderId.view(), provider);
     return provider;
 }
 
@@ -118,7 +118,7 @@ void ProduceAgreementStatusFields(FieldProducerContext &context, int, uint8_t bi
 
 void ProducePracticeFields(FieldProducerContext &context, int, uint8_t bits, std::string &line) {
     PracticeRecord practice{};
-    if ((bits & 0x3E) != 0) ReadPractice(context.owner, practice);
+    if ((bits & 0x3E) != 0) ReadPractice(*context.lookups, context.owner, practice);
     ProviderRecord second{};
     if ((bits & 0xC0) != 0) second = SecondProvider(context);
     ForEachSelectedBit(bits, [&](int bit) {
@@ -126,7 +126,7 @@ void ProducePracticeFields(FieldProducerContext &context, int, uint8_t bits, std
         case 0: AppendDateField(line, CandidateAccount(context).lastStatementDate.get()); break;
         case 1: AppendTextField(line, practice.practiceName.view()); break;
         case 2: AppendPracticeAddress(line, practice); break;
-        case 3: AppendPracticeCityLine(line, practice); break;
+        case 3: AppendPracticeCityLine(line, practice, context.lookups->ZipMode()); break;
         case 4: AppendPhoneField(line, practice.phone.view()); break;
         case 5: AppendTextField(line, practice.phoneExtension.view()); break;
         case 6:

@@ -5,8 +5,7 @@
 
 #include "mergefile/field_producers_parts.h"
 #include "mergefile/field_producers_values.h"
-#include "query/patient_filters.h"
-#include "query/referral_criteria.h"
+#include "db/referral_reads.h"
 #include "util/formats.h"
 
 namespace {
@@ -60,11 +59,11 @@ struct SourceAddress {
         AppendTextField(line, street);
         AppendTextField(line, secondStreet);
     }
-    void appendCityLine(std::string &line) const {
+    void appendCityLine(std::string &line, int16_t zipMode) const {
         if (!present)
             AppendBareField(line);
         else
-            AppendCityLineField(line, city, state, zip);
+            AppendCityLineField(line, city, state, zip, zipMode);
     }
     void appendPhone(std::string &line) const {
         if (!present)
@@ -89,11 +88,11 @@ const AddressRecord *ReferredByAddress(FieldProducerContext &context, const Refe
     int32_t addressId = source.patientOrAddressId.get();
     if (IsPatientSource(source)) {
         PatientRecord referring{};
-        const bool found = ReadPatient(context.owner, addressId, referring);
+        const bool found = ReadPatient(*context.lookups, context.owner, addressId, referring);
         ReadCandidateAgain(context);
         addressId = found ? referring.addressId.get() : 0;
     }
-    return ReadAddress(context.owner, addressId, slots.address) ? &slots.address : nullptr;
+    return ReadAddress(*context.lookups, context.owner, addressId, slots.address) ? &slots.address : nullptr;
 }
 
 void AppendTextOrBare(std::string &line, bool present, std::string_view text) {
@@ -110,11 +109,11 @@ void ProduceReferredToFields(FieldProducerContext &context, int, uint8_t bits, s
     const bool present = to.sourceId.get() != 0;
     AddressRecord scratch{};
     SourceAddress address;
-    if (present && (bits & 0x0E) != 0 && ReadAddress(context.owner, to.patientOrAddressId.get(), scratch))
+    if (present && (bits & 0x0E) != 0 && ReadAddress(*context.lookups, context.owner, to.patientOrAddressId.get(), scratch))
         address = SourceAddress::Of(&scratch);
     ForEachSelectedBit(bits, [&](int bit) {
         if (bit == 4) {  // the date is looked up also without a source: 0, an empty date, then
-            AppendDateField(line, ComputeLastReferralDate(context.owner, *context.patient, to));
+            AppendDateField(line, ComputeLastReferralDate(*context.lookups, *context.patient, to));
             return;
         }
         if (!present) {
@@ -125,7 +124,7 @@ void ProduceReferredToFields(FieldProducerContext &context, int, uint8_t bits, s
         switch (bit) {
         case 0: AppendTextField(line, to.lastName.view()); break;
         case 1: address.appendLines(line); break;
-        case 2: address.appendCityLine(line); break;
+        case 2: address.appendCityLine(line, context.lookups->ZipMode()); break;
         case 3: address.appendPhone(line); break;
         case 5: AppendTextField(line, to.firstName.view()); break;
         case 6: AppendTextField(line, InitialWithPeriod(to.middleInitial.view())); break;
@@ -149,7 +148,7 @@ void ProduceReferredByFields(FieldProducerContext &context, int, uint8_t bits, s
         switch (bit) {
         case 0: AppendTextField(line, SourceName(by)); break;
         case 1: address.appendLines(line); break;
-        case 2: address.appendCityLine(line); break;
+        case 2: address.appendCityLine(line, context.lookups->ZipMode()); break;
         case 3: address.appendPhone(line); break;
         case 4: AppendTextField(line, by.firstName.view()); break;
         case 5: AppendTextField(line, InitialWithPeriod(by.middleInitial.view())); break;
@@ -168,7 +167,7 @@ void ProduceVisitAndReferralFields(FieldProducerContext &context, int, uint8_t b
         switch (bit) {
         case 0:
             if (loaded.lastVisitComputed == 0) {
-                loaded.lastVisitDate = ComputeLastVisitDate(context.owner, *context.patient);
+                loaded.lastVisitDate = ComputeLastVisitDate(*context.lookups, *context.patient);
                 loaded.lastVisitComputed = 1;
             }
             AppendDateField(line, loaded.lastVisitDate);
@@ -178,7 +177,7 @@ void ProduceVisitAndReferralFields(FieldProducerContext &context, int, uint8_t b
             // not cached, since a patient's lines may each have another source.
             AppendDateField(line, loaded.lastReferralComputed != 0
                                       ? loaded.lastReferralDate
-                                      : ComputeLastReferralDate(context.owner, *context.patient, by));
+                                      : ComputeLastReferralDate(*context.lookups, *context.patient, by));
             break;
         case 2:
             // Byte 12 has taken the patient's names already when it wrote a name.
@@ -193,7 +192,7 @@ void ProduceVisitAndReferralFields(FieldProducerContext &context, int, uint8_t b
     });
 }
 
-void AppendReferralSourceFields(void *owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
+void AppendReferralSourceFields(RunContext &run, void *owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
                                 const REFDIR_REFERRAL_DATA &address, std::string &line) {
     const bool titleSelected = IsFieldSelected(criteria, kRefByTitle);
     if (ReferredByNamesSelected(criteria) || titleSelected) RefreshSourceNamesFromPatient(owner, source);
@@ -202,7 +201,7 @@ void AppendReferralSourceFields(void *owner, const LetterCriteria &criteria, Ref
         switch (bit) {
         case 0: AppendTextField(line, SourceName(source)); break;
         case 1: shown.appendLines(line); break;
-        case 2: shown.appendCityLine(line); break;
+        case 2: shown.appendCityLine(line, run.ZipMode()); break;
         case 3: shown.appendPhone(line); break;
         case 4: AppendTextField(line, source.firstName.view()); break;
         case 5: AppendTextField(line, InitialWithPeriod(source.middleInitial.view())); break;

@@ -64,32 +64,33 @@ void AppendTimeField(std::string &line, uint8_t hour, uint8_t minute) {
     AppendQuotedField(line, time);
 }
 
-void AppendZipField(std::string &line, std::string_view zip) {
+void AppendZipField(std::string &line, std::string_view zip, int16_t zipMode) {
     if (zip.size() > kMaxZipValue) {
         AppendQuotedField(line, "");
         return;
     }
     const std::string stored(zip);
     char shown[kShownSize] = {};
-    FormatZip(shown, sizeof shown, stored.c_str(), ProducerZipMode());
+    FormatZip(shown, sizeof shown, stored.c_str(), zipMode);
     AppendQuotedField(line, shown);
 }
 
-void AppendSocialSecurityField(std::string &line, std::string_view number) {
+void AppendSocialSecurityField(std::string &line, std::string_view number, int32_t countryCode) {
     if (number.size() > kMaxSocialSecurityValue) {
         AppendQuotedField(line, "");
         return;
     }
     const std::string stored(number);
     char shown[kShownSize] = {};
-    TLV_FormatSSFor(shown, stored.c_str(), ProducerCountryCode());
+    TLV_FormatSSFor(shown, stored.c_str(), countryCode);
     AppendQuotedField(line, shown);
 }
 
-void AppendCityLineField(std::string &line, std::string_view city, std::string_view state, std::string_view zip) {
+void AppendCityLineField(std::string &line, std::string_view city, std::string_view state, std::string_view zip,
+                         int16_t zipMode) {
     std::string storedZip(zip);
     char shownZip[kShownSize] = {};
-    FormatZip(shownZip, sizeof shownZip, storedZip.c_str(), ProducerZipMode());
+    FormatZip(shownZip, sizeof shownZip, storedZip.c_str(), zipMode);
     std::string cityLine;
     cityLine.reserve(city.size() + state.size() + 16);
     cityLine.append(city).append(", ").append(state).append(" ").append(shownZip);

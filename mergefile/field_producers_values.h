@@ -31,18 +31,15 @@ void AppendRateField(std::string &line, int32_t thousandthsOfPercent);
 /* An hour and a minute in the host's time form followed by "am" or "pm"; empty when the host
  * cannot show the time. */
 void AppendTimeField(std::string &line, uint8_t hour, uint8_t minute);
-/* A stored zip or postal code (at most 25 characters) in the country's display form. */
-void AppendZipField(std::string &line, std::string_view zip);
-/* A stored social security number (at most 25 characters) in the country's display form. */
-void AppendSocialSecurityField(std::string &line, std::string_view number);
+/* A stored zip or postal code (at most 25 characters) in the country's display form (zipMode:
+ * util/formats.h CountryMode, as RunContext::ZipMode answers it). */
+void AppendZipField(std::string &line, std::string_view zip, int16_t zipMode);
+/* A stored social security number (at most 25 characters) in the display form of the country
+ * (RunContext::CountryCode). */
+void AppendSocialSecurityField(std::string &line, std::string_view number, int32_t countryCode);
 /* "City, ST zip" with the zip in its display form (empty when longer than 80 characters). */
-void AppendCityLineField(std::string &line, std::string_view city, std::string_view state, std::string_view zip);
-
-/* The country's zip form (util/formats.h CountryMode): the run's, asked once, while a
- * FieldProducerScope lives; otherwise the host's at each call. */
-int16_t ProducerZipMode();
-/* The country code ("Intl" "iCountry"), likewise asked once a run. */
-int32_t ProducerCountryCode();
+void AppendCityLineField(std::string &line, std::string_view city, std::string_view state, std::string_view zip,
+                         int16_t zipMode);
 
 /* "First MI. Last": first name, a blank, the initial and ". " when there is one, the last name. */
 std::string PersonName(std::string_view first, std::string_view middleInitial, std::string_view last);

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "db/access_layer.h"
-#include "db/cc_type_reader.h"
 #include "mergefile/merge_line.h"
 #include "mergefile/merge_writer.h"
 #include "query/patient_filters.h"
@@ -54,12 +53,6 @@ public:
 
 private:
     TLV_WINDOW owner_;
-};
-
-/* The continuing-care type reader keeps its file open between candidates; the run is done with
- * it at either ending. */
-struct CareTypeReaderClosing {
-    ~CareTypeReaderClosing() { CloseContinuingCareTypeReader(); }
 };
 
 bool Walk(QueryRun &run, RunMode mode) {
@@ -136,16 +129,11 @@ int16_t RunLetterQuery(TLV_WINDOW owner, void *instance, LetterDefinition &defin
     bool succeeded = false;
     {
         OpenProgress progress(owner);
-        CareTypeReaderClosing careTypes;
-        // The referral files stay open in their own session for the whole run, so that no
-        // candidate starts a session or prepares a statement of its own.
-        ReferralLookupScope referralLookups;
-        // So do the filters' own look-ups: referral links and sources, agreements, procedure codes.
-        PatientFilterScope filterLookups;
-        // Likewise the field producers' files, the providers and the country's zip form.
-        FieldProducerScope producerScope;
         auto workSet = std::make_unique<QueryWorkSet>();  // zero-filled
+        // The run's own lookups (files, sessions, records read once, today, the country) live in
+        // run.lookups and end with the run, before the progress display closes.
         QueryRun run{owner, definition, criteria, context, file, line, *workSet};
+        run.producers.lookups = &run.lookups;
         run.producers.owner = owner;
         run.producers.criteria = &criteria;
         run.producers.patient = &run.candidate;

@@ -8,7 +8,6 @@
 
 namespace {
 
-using filters::LayerFile;
 using filters::PassesLowerText;
 using filters::PassesUpperText;
 using filters::WithinBounds;
@@ -42,10 +41,10 @@ bool PassesAging(uint8_t flags, const AccountRecord &account) {
 /* ---- Insurance ---- */
 
 /* The name of a plan by its identifier; empty when there is none. */
-std::string PlanName(TLV_WINDOW owner, int32_t planId) {
+std::string PlanName(RunContext &run, TLV_WINDOW owner, int32_t planId) {
     InsurancePlanRecord plan{};
     const RecordKey key = IdKey(planId);
-    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIdIndex, key, plan) != 0) return std::string();
+    if (ReadByKeyForRun(run, owner, kInsurancePlanDescriptor, kPlanIdIndex, key, plan) != 0) return std::string();
     return plan.planName.str();
 }
 
@@ -67,8 +66,8 @@ struct CoverageRank {
 
 class InsuranceTest {
 public:
-    InsuranceTest(TLV_WINDOW owner, const LetterCriteria &criteria, int16_t kind)
-        : owner_(owner), c_(criteria), kind_(kind),
+    InsuranceTest(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, int16_t kind)
+        : run_(run), owner_(owner), c_(criteria), kind_(kind),
           flags_(kind == kDentalInsurance ? criteria.dentalInsFlags : criteria.medicalInsFlags) {}
 
     bool Passes(CoverageRank primary, CoverageRank secondary) {
@@ -76,8 +75,8 @@ public:
         if ((flags_ & kInsNone) && primary.coverageId == 0 && secondary.coverageId == 0) return true;
         if ((flags_ & kInsPrimary) && primary.coverageId != 0 && bounds == 0) return true;
         if ((flags_ & kInsSecondary) && secondary.coverageId != 0 && bounds == 0) return true;
-        LayerFile coverages(kInsuranceCoverageDescriptor);
-        LayerFile plans(kInsurancePlanDescriptor);
+        LayerFile coverages(run_, kInsuranceCoverageDescriptor);
+        LayerFile plans(run_, kInsurancePlanDescriptor);
         if (!coverages.IsOpen() || !plans.IsOpen()) return false;
         if ((flags_ & kInsPrimary) && primary.coverageId != 0 && Qualifies(primary)) return true;
         if (!(flags_ & kInsSecondary) || secondary.coverageId == 0) return false;
@@ -102,7 +101,7 @@ private:
             return false;
         rank.flags.plan = 1;
         if ((flags_ & (kInsNameFrom | kInsNameTo)) &&
-            !PassesPlanNameRange(owner_, c_, uint8_t(flags_ & (kInsNameFrom | kInsNameTo)), rank.planSlot, kind_))
+            !PassesPlanNameRange(run_, owner_, c_, uint8_t(flags_ & (kInsNameFrom | kInsNameTo)), rank.planSlot, kind_))
             return false;
         if (kind_ != kDentalInsurance) return true;
         const int64_t remaining = int64_t(rank.planSlot.annualMaximum.get()) - rank.benefitsUsed;
@@ -111,6 +110,7 @@ private:
         return true;
     }
 
+    RunContext &run_;
     TLV_WINDOW owner_;
     const LetterCriteria &c_;
     int16_t kind_;
@@ -120,23 +120,23 @@ private:
 /* ---- Fee schedule ---- */
 
 /* The fee schedule of the plan of the patient's primary dental coverage, 0 when none. */
-int32_t PlanFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
+int32_t PlanFeeSchedule(RunContext &run, TLV_WINDOW owner, const PatientRecord &patient) {
     const int32_t coverageId = patient.primaryDentalCoverageId.get();
     if (coverageId == 0) return 0;
     InsuranceCoverageRecord coverage{};
     const RecordKey coverageKey = IdKey(coverageId);
-    if (filters::ReadForRun(owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, coverageKey, coverage) != 0) return 0;
+    if (ReadByKeyForRun(run, owner, kInsuranceCoverageDescriptor, kCoverageIdIndex, coverageKey, coverage) != 0) return 0;
     InsurancePlanRecord plan{};
     const RecordKey planKey = IdKey(coverage.planId.get());
-    if (filters::ReadForRun(owner, kInsurancePlanDescriptor, kPlanIdIndex, planKey, plan) != 0) return 0;
+    if (ReadByKeyForRun(run, owner, kInsurancePlanDescriptor, kPlanIdIndex, planKey, plan) != 0) return 0;
     return plan.feeScheduleNumber.get() > 0 ? plan.feeScheduleNumber.get() : 0;
 }
 
 /* The first provider's fee schedule plus 1, 0 when the provider cannot be read. */
-int32_t ProviderFeeSchedule(TLV_WINDOW owner, const PatientRecord &patient) {
+int32_t ProviderFeeSchedule(RunContext &run, TLV_WINDOW owner, const PatientRecord &patient) {
     ProviderRecord provider{};
     const RecordKey key = ProviderKey(kProviderKindProvider, patient.firstProviderId.view());
-    if (filters::ReadForRun(owner, kProviderDescriptor, kProviderIndex, key, provider) != 0) return 0;
+    if (ReadByKeyForRun(run, owner, kProviderDescriptor, kProviderIndex, key, provider) != 0) return 0;
     return provider.feeScheduleNumber.get() + 1;
 }
 
@@ -185,7 +185,7 @@ bool PassesMissedPayments(uint16_t flags, uint8_t pastDue) {
 
 }  // namespace
 
-int16_t PassesAccountFilter(TLV_WINDOW, const LetterCriteria &criteria, const AccountRecord &account) {
+int16_t PassesAccountFilter(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, const AccountRecord &account) {
     if (!PassesBillingType(criteria, account)) return 0;
     if (criteria.agingFlags != 0 && !PassesAging(criteria.agingFlags, account)) return 0;
     if (criteria.balanceFlags != 0 &&
@@ -194,14 +194,14 @@ int16_t PassesAccountFilter(TLV_WINDOW, const LetterCriteria &criteria, const Ac
         return 0;
     if (criteria.lastPaymentFlags != 0) {
         const int32_t date = account.lastPaymentDate.get();
-        if (date == 0 || !filters::WithinDateRange(date, criteria.lastPaymentDateRange, criteria.lastPaymentFlags,
+        if (date == 0 || !filters::WithinDateRange(run, date, criteria.lastPaymentDateRange, criteria.lastPaymentFlags,
                                                    criteria.lastPaymentRelative))
             return 0;
     }
     return 1;
 }
 
-int16_t PassesPaymentPlanBalance(TLV_WINDOW, const LetterCriteria &criteria, const PaymentPlanRecord &plan) {
+int16_t PassesPaymentPlanBalance(RunContext &, TLV_WINDOW, const LetterCriteria &criteria, const PaymentPlanRecord &plan) {
     const int64_t balance = int64_t(plan.planTotal.get()) - plan.amountPaid.get();
     return WithinBounds<int64_t>(balance, criteria.paymentPlanBalanceRange.from.get(),
                                  criteria.paymentPlanBalanceRange.to.get(), criteria.paymentPlanBalanceFlags)
@@ -211,7 +211,7 @@ int16_t PassesPaymentPlanBalance(TLV_WINDOW, const LetterCriteria &criteria, con
 
 /* "<ALL>" (with its terminating zero) as a lower bound passes the whole test; as an upper bound
  * it does for the city only. */
-int16_t PassesAddressRange(TLV_WINDOW, const LetterCriteria &criteria, const AddressRecord &address, int16_t kind) {
+int16_t PassesAddressRange(RunContext &, TLV_WINDOW, const LetterCriteria &criteria, const AddressRecord &address, int16_t kind) {
     const bool zip = kind == kZipAddressRange;
     const uint8_t flags = zip ? criteria.zipFlags : criteria.cityFlags;
     const char *lower = zip ? criteria.zipRange.from.bytes : criteria.cityRange.from.bytes;
@@ -230,7 +230,7 @@ int16_t PassesAddressRange(TLV_WINDOW, const LetterCriteria &criteria, const Add
     return 1;
 }
 
-int16_t PassesEmployerRange(TLV_WINDOW, const LetterCriteria &criteria, const EmployerRecord &employer) {
+int16_t PassesEmployerRange(RunContext &, TLV_WINDOW, const LetterCriteria &criteria, const EmployerRecord &employer) {
     const std::string_view name = employer.employerName.view();
     if ((criteria.employerFlags & kRangeFromGiven) && !PassesLowerText(criteria.employerRange.from.view(), name)) return 0;
     if ((criteria.employerFlags & kRangeToGiven) && !PassesUpperText(criteria.employerRange.to.view(), name)) return 0;
@@ -239,26 +239,26 @@ int16_t PassesEmployerRange(TLV_WINDOW, const LetterCriteria &criteria, const Em
 
 /* Equal stored identifiers (0 and 0 too) ask for that one plan. Otherwise the names are compared
  * over the length of the plan's name, so a short name passes a longer bound it begins. */
-int16_t PassesPlanNameRange(TLV_WINDOW owner, const LetterCriteria &criteria, uint8_t flags,
+int16_t PassesPlanNameRange(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, uint8_t flags,
                             const InsurancePlanRecord &plan, int16_t kind) {
     const bool dental = kind == kDentalInsurance;
     const Range<LeInt32> &ids = dental ? criteria.dentalPlanIdRange : criteria.medicalPlanIdRange;
     if (ids.from.get() == ids.to.get()) return plan.planId.get() == ids.from.get() ? 1 : 0;
     const std::string_view name = plan.planName.view();
     if (flags & kRangeFromGiven) {
-        const std::string lower = dental ? criteria.dentalPlanRange.from.str() : PlanName(owner, ids.from.get());
+        const std::string lower = dental ? criteria.dentalPlanRange.from.str() : PlanName(run, owner, ids.from.get());
         if (filters::CompareOver(lower, name, name.size()) > 0) return 0;
     }
     if (flags & kRangeToGiven) {
-        const std::string upper = dental ? criteria.dentalPlanRange.to.str() : PlanName(owner, ids.to.get());
+        const std::string upper = dental ? criteria.dentalPlanRange.to.str() : PlanName(run, owner, ids.to.get());
         if (filters::CompareOver(upper, name, name.size()) < 0) return 0;
     }
     return 1;
 }
 
-int16_t PassesDentalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+int16_t PassesDentalInsurance(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                               QueryWorkSet &workSet, LoadedRecordFlags &loaded) {
-    InsuranceTest test(owner, criteria, kDentalInsurance);
+    InsuranceTest test(run, owner, criteria, kDentalInsurance);
     return test.Passes({patient.primaryDentalCoverageId.get(), patient.primaryDentalBenefitsUsed.get(),
                         workSet.primaryCoverage, workSet.primaryPlan,
                         {loaded.primaryDentalCoverage, loaded.primaryDentalPlan, loaded.primaryMedicalCoverage,
@@ -273,9 +273,9 @@ int16_t PassesDentalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria, 
 
 /* The medical test reads into the same slots as the dental one; the dental flags of a slot it
  * overwrites are cleared, so that no dental field is taken from a medical record. */
-int16_t PassesMedicalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+int16_t PassesMedicalInsurance(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                                QueryWorkSet &workSet, LoadedRecordFlags &loaded) {
-    InsuranceTest test(owner, criteria, kMedicalInsurance);
+    InsuranceTest test(run, owner, criteria, kMedicalInsurance);
     return test.Passes({patient.primaryMedicalCoverageId.get(), 0, workSet.primaryCoverage, workSet.primaryPlan,
                         {loaded.primaryMedicalCoverage, loaded.primaryMedicalPlan, loaded.primaryDentalCoverage,
                          loaded.primaryDentalPlan}},
@@ -286,11 +286,11 @@ int16_t PassesMedicalInsurance(TLV_WINDOW owner, const LetterCriteria &criteria,
                : 0;
 }
 
-int16_t PassesStatementDate(TLV_WINDOW owner, const LetterCriteria &criteria, int32_t accountId) {
+int16_t PassesStatementDate(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, int32_t accountId) {
     AccountRecord account{};
     const RecordKey key = IdKey(accountId);
     const int32_t date =
-        filters::ReadForRun(owner, kAccountDescriptor, kAccountIdIndex, key, account) == 0 ? account.lastStatementDate.get() : 0;
+        ReadByKeyForRun(run, owner, kAccountDescriptor, kAccountIdIndex, key, account) == 0 ? account.lastStatementDate.get() : 0;
     const int32_t lower = criteria.statementDateRange.from.get(), upper = criteria.statementDateRange.to.get();
     if (lower != 0 && date < lower) return 0;
     if (upper != 0 && date > upper) return 0;
@@ -299,16 +299,16 @@ int16_t PassesStatementDate(TLV_WINDOW owner, const LetterCriteria &criteria, in
 
 /* The patient's own schedule (P); without it the primary dental plan's (I); without either the
  * first provider's plus 1 (V). Only the schedules the chosen sources can use are looked up. */
-int16_t PassesFeeSchedule(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient) {
+int16_t PassesFeeSchedule(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient) {
     const uint16_t sources = criteria.feeScheduleSources.get();
     const bool anySource = sources == 0;
     const int32_t own = patient.feeScheduleNumber.get() > 0 ? patient.feeScheduleNumber.get() : 0;
     // The plan's schedule decides by itself (bit 2) and whether the provider's is looked for (bit 1).
     const int32_t plan =
-        own == 0 && (anySource || (sources & (kPlanSchedule | kProviderSchedule))) ? PlanFeeSchedule(owner, patient) : 0;
+        own == 0 && (anySource || (sources & (kPlanSchedule | kProviderSchedule))) ? PlanFeeSchedule(run, owner, patient) : 0;
     const int32_t provider = own == 0 && plan == 0 && !patient.firstProviderId.empty() &&
                                      (anySource || (sources & kProviderSchedule))
-                                 ? ProviderFeeSchedule(owner, patient)
+                                 ? ProviderFeeSchedule(run, owner, patient)
                                  : 0;
     if (anySource)
         return ScheduleChosen(criteria, own) || ScheduleChosen(criteria, plan) || ScheduleChosen(criteria, provider);
@@ -326,15 +326,15 @@ bool HasAgreementCriteria(const LetterCriteria &criteria) {
            criteria.agreementIntervals.get() != 0 || (missed != 0 && missed != 1);
 }
 
-int16_t PassesPaymentAgreement(TLV_WINDOW, const LetterCriteria &criteria, int32_t accountId) {
+int16_t PassesPaymentAgreement(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, int32_t accountId) {
     PaymentAgreementRecord agreement{};
-    if (!ReadPaymentAgreement(accountId, agreement)) return 0;
+    if (!ReadPaymentAgreement(run, accountId, agreement)) return 0;
     const int32_t date = agreement.agreementDate.get();
     const int32_t from = criteria.agreementDateRange.from.get(), to = criteria.agreementDateRange.to.get();
     if ((from != 0 && date < from) || (to != 0 && date > to)) return 0;
     if (!PassesInterval(criteria.agreementIntervals.get(), agreement.interval)) return 0;
     AgreementStatusResult status{};
-    AgreementStatus(agreement, status, TLV_SysDate(0, nullptr));
+    AgreementStatus(run, agreement, status, run.Today());
     return PassesBalanceBounds(criteria.agreementBalanceRange, status.balance) &&
                    PassesRemainingBounds(criteria.remainingPaymentsRange, status.paymentsRemaining) &&
                    PassesMissedPayments(criteria.missedPaymentFlags.get(), status.paymentsPastDue)

@@ -10,9 +10,9 @@
 
 namespace filters {
 
-bool WithinDateRange(int32_t date, const Range<LeInt32> &range, uint8_t flags, uint8_t relativeFlags) {
+bool WithinDateRange(RunContext &run, int32_t date, const Range<LeInt32> &range, uint8_t flags, uint8_t relativeFlags) {
     if ((flags & (kRangeFromGiven | kRangeToGiven)) == 0) return true;
-    const ResolvedDateRange bounds = ResolveRelativeDates(range.from.get(), range.to.get(), relativeFlags);
+    const ResolvedDateRange bounds = ResolveRelativeDates(run, range.from.get(), range.to.get(), relativeFlags);
     return WithinBounds(date, bounds.from, bounds.to, flags);
 }
 
@@ -33,8 +33,6 @@ namespace {
 
 using filters::WithinDateRange;
 
-constexpr int16_t kLedgerSetBytes = 5;
-constexpr int16_t kLinkSetBytes = 8;
 constexpr uint8_t kPrivacyAppliesToPatients = 2;
 constexpr uint8_t kArchivedStatus = 4;
 constexpr int16_t kEarliestBirthYear = 1850;
@@ -77,19 +75,20 @@ struct PartialDate {
 PartialDate Split(int32_t value) { return {value / 10000, value % 10000 / 100, value % 100}; }
 
 /* The partial date range, and for a range within one month the day and year bounds as well. */
-bool PassesBirthday(const LetterCriteria &c, const PatientRecord &patient) {
+bool PassesBirthday(RunContext &run, const LetterCriteria &c, const PatientRecord &patient) {
     const int32_t birthDate = patient.birthDate.get();
     if (birthDate == 0) return false;
     const auto value = [&](int i) { return int32_t(c.birthdayRange[i].get()); };
     const int32_t begin = (value(kBirthdayFromYear) * 100 + value(kBirthdayFromMonth)) * 100 + value(kBirthdayFromDay);
     const int32_t end = (value(kBirthdayToYear) * 100 + value(kBirthdayToMonth)) * 100 + value(kBirthdayToDay);
     const int16_t wholeDate = BirthdaySearchAsDateRange ? 1 : 0;
-    if (!DateInPartialRange(birthDate, begin, end, wholeDate)) return false;
+    const int16_t thisYear = run.ThisYear();
+    if (!DateInPartialRange(birthDate, begin, end, wholeDate, thisYear)) return false;
 
     PartialDate from = Split(begin), to = Split(end);
     if (from.year == 0) from.year = kEarliestBirthYear;
     if (from.day == 0) from.day = 1;
-    if (to.year == 0) to.year = CurrentYear();
+    if (to.year == 0) to.year = thisYear;
     if (to.day == 0) to.day = 31;
     if (from.month != to.month || from.month == 0 || BirthdaySearchAsDateRange) return true;
     int16_t year = 0, month = 0, day = 0;
@@ -104,38 +103,38 @@ bool SharesAlert(const LetterCriteria &c, const PatientRecord &patient) {
 }
 
 /* The tests that need nothing but the patient record. */
-bool PassesPatientRecordTests(const LetterCriteria &c, const PatientRecord &patient) {
+bool PassesPatientRecordTests(RunContext &run, const LetterCriteria &c, const PatientRecord &patient) {
     if (!PassesProviders(c, patient)) return false;
     if (c.guarantorsOnly != 0 && patient.guarantorFlag == 0) return false;
     if (!PassesStatus(c, patient) || !PassesGender(c, patient) || !PassesPosition(c, patient)) return false;
-    if (c.birthdayFlags != 0 && !PassesBirthday(c, patient)) return false;
+    if (c.birthdayFlags != 0 && !PassesBirthday(run, c, patient)) return false;
     if (c.consentFlags != 0 &&
-        !WithinDateRange(patient.consentDate.get(), c.consentDateRange, c.consentFlags, c.consentRelative))
+        !WithinDateRange(run, patient.consentDate.get(), c.consentDateRange, c.consentFlags, c.consentRelative))
         return false;
     if (c.firstVisitFlags != 0 &&
-        !WithinDateRange(patient.firstVisitDate.get(), c.firstVisitDateRange, c.firstVisitFlags, c.firstVisitRelative))
+        !WithinDateRange(run, patient.firstVisitDate.get(), c.firstVisitDateRange, c.firstVisitFlags, c.firstVisitRelative))
         return false;
     // The recall range has no test; its bounds are still resolved as every date range's are.
-    if (c.recallFlags != 0) ResolveRelativeDates(c.recallDateRange.from.get(), c.recallDateRange.to.get(), c.recallRelative);
+    if (c.recallFlags != 0) ResolveRelativeDates(run, c.recallDateRange.from.get(), c.recallDateRange.to.get(), c.recallRelative);
     if (c.medicalAlertsActive != 0 && !SharesAlert(c, patient)) return false;
     return true;
 }
 
-int32_t LastVisitDate(TLV_WINDOW owner, const PatientRecord &patient, LoadedRecordFlags &loaded) {
+int32_t LastVisitDate(RunContext &run, const PatientRecord &patient, LoadedRecordFlags &loaded) {
     if (!loaded.lastVisitComputed) {
-        loaded.lastVisitDate = ComputeLastVisitDate(owner, patient);
+        loaded.lastVisitDate = ComputeLastVisitDate(run, patient);
         loaded.lastVisitComputed = 1;
     }
     return loaded.lastVisitDate;
 }
 
-int32_t LastReferralDate(TLV_WINDOW owner, const PatientRecord &patient, LoadedRecordFlags &loaded) {
+int32_t LastReferralDate(RunContext &run, const PatientRecord &patient, LoadedRecordFlags &loaded) {
     if (!loaded.lastReferralComputed) {
         ReferralSourceRecord source{};
         // Sources are numbered from 1: without one there is nothing to find.
         const int32_t sourceId = patient.lastReferralSourceId.get();
-        if (sourceId != 0 && !filters::ReadReferralSource(sourceId, source)) source = ReferralSourceRecord{};
-        loaded.lastReferralDate = ComputeLastReferralDate(owner, patient, source);
+        if (sourceId != 0 && !ReadReferralSource(run, sourceId, source)) source = ReferralSourceRecord{};
+        loaded.lastReferralDate = ComputeLastReferralDate(run, patient, source);
         loaded.lastReferralComputed = 1;
     }
     return loaded.lastReferralDate;
@@ -143,7 +142,7 @@ int32_t LastReferralDate(TLV_WINDOW owner, const PatientRecord &patient, LoadedR
 
 }  // namespace
 
-int16_t PassesBasicFilters(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+int16_t PassesBasicFilters(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                            LoadedRecordFlags &loaded) {
     privacySkipReason = kNoPrivacySkip;
     if ((criteria.privacyMode & kPrivacyAppliesToPatients) && (patient.privacyFlags & kPrivacyNoCorrespondence)) {
@@ -151,46 +150,16 @@ int16_t PassesBasicFilters(TLV_WINDOW owner, const LetterCriteria &criteria, con
         return 0;
     }
     // The record's own fields first: a candidate they skip costs no read of the ledger or links.
-    if (!PassesPatientRecordTests(criteria, patient)) return 0;
+    if (!PassesPatientRecordTests(run, criteria, patient)) return 0;
     if (criteria.lastVisitFlags != 0 &&
-        !WithinDateRange(LastVisitDate(owner, patient, loaded), criteria.lastVisitDateRange, criteria.lastVisitFlags,
+        !WithinDateRange(run, LastVisitDate(run, patient, loaded), criteria.lastVisitDateRange, criteria.lastVisitFlags,
                          criteria.lastVisitRelative))
         return 0;
     if (criteria.lastReferralFlags != 0) {
-        const int32_t date = LastReferralDate(owner, patient, loaded);
-        if (date == 0 || !WithinDateRange(date, criteria.lastReferralDateRange, criteria.lastReferralFlags,
+        const int32_t date = LastReferralDate(run, patient, loaded);
+        if (date == 0 || !WithinDateRange(run, date, criteria.lastReferralDateRange, criteria.lastReferralFlags,
                                           criteria.lastReferralRelative))
             return 0;
     }
     return 1;
-}
-
-int32_t ComputeLastVisitDate(TLV_WINDOW owner, const PatientRecord &patient) {
-    if (const int32_t stored = patient.lastVisitDate.get()) return stored;
-    filters::LayerFile ledger(kLedgerDescriptor);
-    if (!ledger.IsOpen()) return 0;
-    int32_t latest = patient.firstVisitDate.get();
-    const RecordKey key = LedgerKey(patient.patientId.get(), kLedgerCompleted);
-    LedgerRecord entry{};
-    for (int16_t result = DBL_FirstInSet(kLedgerIndex, key.data(), key.size(), entry, kLedgerSetBytes); result == 0;
-         result = DBL_NextInSet(kLedgerIndex, entry)) {
-        if (entry.entryDate.get() > latest) latest = entry.entryDate.get();
-    }
-    return latest;
-}
-
-/* The set of the source's links to the patient, from its first link, stepping back while links
- * precede the one kept: the date of the first link in the set's order. */
-int32_t ComputeLastReferralDate(TLV_WINDOW owner, const PatientRecord &patient, const ReferralSourceRecord &source) {
-    filters::ReferralLinkFile links;
-    if (!links.handle()) return 0;
-    const RecordKey key = ReferralLinkKey(source.sourceId.get(), patient.patientId.get());
-    ReferralLinkRecord link{};
-    const TDB_HANDLE set =
-        TDB_StartSetEx(links.handle(), kLinksBySourceIndex, 0, key.data(), key.size(), &link, sizeof link, kLinkSetBytes);
-    if (!set) return 0;
-    int32_t date = link.referralDate.get();
-    while (TDB_PrevRecInSetEx(set, &link, sizeof link)) date = link.referralDate.get();
-    TDB_EndSet(set);
-    return date;
 }

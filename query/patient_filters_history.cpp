@@ -10,7 +10,6 @@
 
 namespace {
 
-using filters::LayerFile;
 using filters::PassesLowerText;
 using filters::PassesUpperText;
 using filters::WithinBounds;
@@ -44,8 +43,8 @@ std::string_view LabFeeCode(uint8_t kind, std::string_view code) {
 
 class ProcedureSearch {
 public:
-    ProcedureSearch(TLV_WINDOW owner, const LetterCriteria &criteria, ProcedureCodeRecord &codeCache)
-        : owner_(owner), c_(criteria), cache_(codeCache) {}
+    ProcedureSearch(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, ProcedureCodeRecord &codeCache)
+        : run_(run), owner_(owner), c_(criteria), cache_(codeCache) {}
 
     bool AnyQualifies(int32_t patientId, uint8_t kind) {
         const RecordKey key = LedgerKey(patientId, kind);
@@ -78,15 +77,14 @@ private:
      * fees, or for the next patient. */
     bool CodeOf(int32_t procedureNumber) {
         if (procedureNumber != 0 && cache_.procedureNumber.get() == procedureNumber) return true;
-        const int16_t kept = filters::RunProcedureCode(procedureNumber, cache_);
-        if (kept >= 0) return kept == 1;
-        const RecordKey key = IdKey(procedureNumber);
-        const int16_t result =
-            DB_ReadByKey(owner_, kProcedureCodeDescriptor, kProcedureNumberIndex, key.data(), key.length, cache_);
-        if (result != 0) cache_ = ProcedureCodeRecord{};
-        // A record held by another station may be readable for the next procedure.
-        if (result == 0 || result == TDB_ERR_NOT_FOUND) filters::KeepProcedureCode(procedureNumber, result == 0, cache_);
-        return result == 0;
+        return run_.procedureCodes.Get(uint32_t(procedureNumber), cache_, [&](ProcedureCodeRecord &code) {
+            const RecordKey key = IdKey(procedureNumber);
+            const int16_t result =
+                DB_ReadByKey(owner_, kProcedureCodeDescriptor, kProcedureNumberIndex, key.data(), key.length, code);
+            // A record held by another station may be readable for the next procedure.
+            if (result == TDB_ERR_NOT_FOUND) return 0;
+            return result == 0 ? 1 : -1;
+        });
     }
 
     bool CodeWithinRange(std::string_view code) const {
@@ -98,14 +96,13 @@ private:
 
     /* Asked once per patient, and only when a code misses the range. */
     bool InCanada() {
-        if (country_ == 0) country_ = filters::RunCountryCode();
-        return country_ == kCountryCanada;
+        return run_.CountryCode() == kCountryCanada;
     }
 
+    RunContext &run_;
     TLV_WINDOW owner_;
     const LetterCriteria &c_;
     ProcedureCodeRecord &cache_;
-    int32_t country_ = 0;
 };
 
 /* ---- Appointments ---- */
@@ -172,12 +169,12 @@ std::string Folded(std::string_view text) {
 
 }  // namespace
 
-int16_t PassesProcedureFilter(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+int16_t PassesProcedureFilter(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                               ProcedureCodeRecord &codeScratch) {
-    LayerFile ledger(kLedgerDescriptor);
-    LayerFile codes(kProcedureCodeDescriptor);
+    LayerFile ledger(run, kLedgerDescriptor);
+    LayerFile codes(run, kProcedureCodeDescriptor);
     if (!ledger.IsOpen() || !codes.IsOpen()) return 0;
-    ProcedureSearch search(owner, criteria, codeScratch);
+    ProcedureSearch search(run, owner, criteria, codeScratch);
     for (const ProcedureStatus &status : kProcedureStatuses) {
         if ((criteria.procedureStatus & status.bit) == 0) continue;
         for (uint8_t kind : status.kinds) {
@@ -188,7 +185,7 @@ int16_t PassesProcedureFilter(TLV_WINDOW owner, const LetterCriteria &criteria, 
     return 0;
 }
 
-int16_t PassesAppointmentFilter(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+int16_t PassesAppointmentFilter(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                                 LoadedRecordFlags &loaded, AppointmentRecord &appointment) {
     appointment = AppointmentRecord{};
     const uint8_t meaning = criteria.appointmentDateMeaning;
@@ -196,7 +193,7 @@ int16_t PassesAppointmentFilter(TLV_WINDOW owner, const LetterCriteria &criteria
     const bool lastMissed = meaning == kMeaningLastMissed;
     const bool withoutAppointment = kind == kSearchWithoutAppointment && !lastMissed;
 
-    LayerFile appointments(kAppointmentDescriptor);
+    LayerFile appointments(run, kAppointmentDescriptor);
     if (!appointments.IsOpen()) return 0;
     const RecordKey key = IdKey(patient.patientId.get());
     int16_t result = DBL_FirstInSet(kAppointmentsOfPatientIndex, key.data(), key.size(), appointment, key.size());
@@ -226,7 +223,7 @@ int16_t PassesAppointmentFilter(TLV_WINDOW owner, const LetterCriteria &criteria
  * so it goes on to the type test. "All" takes records with and without appointments alike, and a
  * letter for patients with no appointment in the range (search kind 4) is meant for exactly these
  * records. */
-int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &,
+int16_t PassesContinuingCare(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &,
                              const ContinuingCareRecord &care) {
     if (!WithinPositiveBounds(care.dueDate.get(), criteria.ccDueDateRange)) return 0;
     if (!WithinPositiveBounds(care.priorTreatmentDate.get(), criteria.ccPriorTreatmentRange)) return 0;
@@ -237,7 +234,7 @@ int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, c
     // appointment file holds a record 0 has the care record tied to it.
     AppointmentRecord appointment{};
     const RecordKey key = IdKey(appointmentId);
-    const bool found = filters::ReadForRun(owner, kAppointmentDescriptor, kAppointmentIdIndex, key, appointment) == 0;
+    const bool found = ReadByKeyForRun(run, owner, kAppointmentDescriptor, kAppointmentIdIndex, key, appointment) == 0;
     if (!found) {
         if (criteria.ccInclude == kCareWithAppointment) return 0;
         if (criteria.ccInclude == kCareWithoutAppointment) return 1;
@@ -252,9 +249,9 @@ int16_t PassesContinuingCare(TLV_WINDOW owner, const LetterCriteria &criteria, c
     return PassesCareTypeChoice(criteria, care) ? 1 : 0;
 }
 
-int16_t PassesPrescriptions(TLV_WINDOW, const LetterCriteria &criteria, int32_t patientId) {
-    const filters::PrescriptionFile prescriptions;
-    const TDB_HANDLE file = prescriptions.handle();
+int16_t PassesPrescriptions(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, int32_t patientId) {
+    // In the shared session: the walk of the patient file moves no prescription set.
+    const TDB_HANDLE file = run.SharedFile(kPrescriptionGivenFile);
     if (!file) return 0;
     const int32_t from = criteria.prescriptionDateRange.from.get(), to = criteria.prescriptionDateRange.to.get();
     const auto withinDates = [&](const PrescriptionGivenRecord &given) {
@@ -279,7 +276,7 @@ int16_t PassesPrescriptions(TLV_WINDOW, const LetterCriteria &criteria, int32_t 
     return passed ? 1 : 0;
 }
 
-int16_t PassesNoteSearch(const LetterCriteria &criteria, const char *noteText) {
+int16_t PassesNoteSearch(RunContext &, const LetterCriteria &criteria, const char *noteText) {
     const int count = std::min<int>(criteria.noteTermCount, 3);
     if (count == 0) return 1;
     const std::string note = Folded(noteText ? noteText : "");

@@ -141,31 +141,18 @@ bool PassesAccountCriteria(QueryRun &run) {
     if (DB_ReadByKey(run.owner, kAccountDescriptor, kAccountIdIndex, key.data(), key.length, run.workSet.account) != 0)
         return false;
     run.loaded.account = 1;
-    return PassesAccountFilter(run.owner, run.criteria, run.workSet.account) != 0;
+    return PassesAccountFilter(run.lookups, run.owner, run.criteria, run.workSet.account) != 0;
 }
 
-/* The file of the FD payment plans, opened for one candidate. */
-class PaymentPlanFile {
-public:
-    PaymentPlanFile() : open_(DB_OpenFile(kPaymentPlanDescriptor) != 0) {}
-    ~PaymentPlanFile() {
-        if (open_) DB_CloseFile(kPaymentPlanDescriptor);
-    }
-    bool IsOpen() const { return open_; }
-
-private:
-    bool open_;
-};
-
 bool PassesPaymentPlanCriteria(QueryRun &run) {
-    PaymentPlanFile file;
+    const LayerFile file(run.lookups, kPaymentPlanDescriptor);
     if (!file.IsOpen()) return false;
     const RecordKey key = IdKey(run.candidate.patientId.get());
     PaymentPlanRecord plan{};
     run.loaded.paymentPlan = 1;
     int16_t result = DBL_FirstInSet(kPaymentPlanIndex, key.data(), key.length, plan, key.length);
     for (; result == 0; result = DBL_NextInSet(kPaymentPlanIndex, plan)) {
-        if (PassesPaymentPlanBalance(run.owner, run.criteria, plan)) {
+        if (PassesPaymentPlanBalance(run.lookups, run.owner, run.criteria, plan)) {
             run.workSet.paymentPlan = plan;
             return true;
         }
@@ -182,7 +169,7 @@ bool PassesAddressCriteria(QueryRun &run, int16_t kind) {
             return false;
         run.loaded.address = 1;
     }
-    return PassesAddressRange(run.owner, run.criteria, run.workSet.address, kind) != 0;
+    return PassesAddressRange(run.lookups, run.owner, run.criteria, run.workSet.address, kind) != 0;
 }
 
 bool PassesEmployerCriteria(QueryRun &run) {
@@ -190,23 +177,22 @@ bool PassesEmployerCriteria(QueryRun &run) {
     if (employerId == 0) return false;
     const RecordKey key = KindIdKey(0, employerId);
     EmployerRecord employer{};
-    if (DB_ReadByKeyOpened(run.owner, 0, kEmployerDescriptor, kEmployerIdIndex, key.data(), key.length, employer,
-                           nullptr) != 0)
-        return false;
+    if (ReadByKeyForRun(run.lookups, run.owner, kEmployerDescriptor, kEmployerIdIndex, key, employer) != 0) return false;
     run.loaded.employer = 1;
     run.workSet.employer = employer;
-    return PassesEmployerRange(run.owner, run.criteria, employer) != 0;
+    return PassesEmployerRange(run.lookups, run.owner, run.criteria, employer) != 0;
 }
 
 bool PassesNoteCriteria(QueryRun &run, NoteBlock &note) {
     void *block = nullptr;
     int32_t length = 0;
+    run.lookups.KeepOpen(kNoteDescriptor);
     if (!DB_ReadVarRecord(kPatientNote, kNoteDescriptor, run.candidate.patientId.get(), 0, &block, &length))
         return false;
     note.reset(block);
     // The block is zero-terminated; a note that lies within the fixed part may have no text.
     const char *text = length > kNoteTextOffset ? static_cast<const char *>(block) + kNoteTextOffset : "";
-    return PassesNoteSearch(run.criteria, text) != 0;
+    return PassesNoteSearch(run.lookups, run.criteria, text) != 0;
 }
 
 /* The first chosen continuing-care type the patient has a passing record of. */
@@ -219,7 +205,7 @@ bool PassesCareCriteria(QueryRun &run) {
         if (type.get() == 0) return false;
         const RecordKey key = CareTypeKey(patientId, int16_t(type.get()));
         if (DB_ReadByKey(run.owner, kContinuingCareDescriptor, kCareRecordIndex, key.data(), key.length, care) == 0 &&
-            PassesContinuingCare(run.owner, criteria, run.candidate, care)) {
+            PassesContinuingCare(run.lookups, run.owner, criteria, run.candidate, care)) {
             matchedType = int16_t(type.get());
             break;
         }
@@ -227,18 +213,15 @@ bool PassesCareCriteria(QueryRun &run) {
     if (matchedType == 0) return false;
 
     // The letter names the type it was sent for.
-    uint8_t typeBytes[kContinuingCareTypeLength] = {};
-    ReadContinuingCareType(run.owner, 0, matchedType, typeBytes);
-    ContinuingCareTypeRecord type;
-    std::memcpy(&type, typeBytes, sizeof type);
+    ContinuingCareTypeRecord type{};
+    ReadPracticeCareType(run.lookups, run.owner, matchedType, type);
     criteria.ccFirstTypeName = type.typeName;
     criteria.ccFirstTypeDescription = type.typeDescription;
 
     AppointmentRecord attached{};
     if (const int32_t appointmentId = care.appointmentId.get()) {
         const RecordKey key = IdKey(appointmentId);
-        if (DB_ReadByKeyOpened(run.owner, 0, kAppointmentDescriptor, kAppointmentIdIndex, key.data(), key.length,
-                               attached, nullptr) != 0)
+        if (ReadByKeyForRun(run.lookups, run.owner, kAppointmentDescriptor, kAppointmentIdIndex, key, attached) != 0)
             attached = AppointmentRecord{};
     }
     run.workSet.continuingCare = care;
@@ -252,12 +235,12 @@ bool PassesFilters(QueryRun &run, NoteBlock &note) {
     const PatientRecord &patient = run.candidate;
     TLV_WINDOW owner = run.owner;
 
-    if (!PassesBasicFilters(owner, c, patient, run.loaded)) return false;
+    if (!PassesBasicFilters(run.lookups, owner, c, patient, run.loaded)) return false;
     if ((c.procedureFlags != 0 || c.procedureStatus != 0) &&
-        !PassesProcedureFilter(owner, c, patient, run.procedureCode))
+        !PassesProcedureFilter(run.lookups, owner, c, patient, run.procedureCode))
         return false;
     if ((c.appointmentDateMeaning == kMeaningAppointmentDate || c.appointmentDateMeaning == kMeaningLastMissed) &&
-        !PassesAppointmentFilter(owner, c, patient, run.loaded, run.appointment))
+        !PassesAppointmentFilter(run.lookups, owner, c, patient, run.loaded, run.appointment))
         return false;
     if ((c.billingTypeCount != 0 || c.agingFlags != 0 || c.balanceFlags != 0 || c.lastPaymentFlags != 0) &&
         !PassesAccountCriteria(run))
@@ -266,21 +249,21 @@ bool PassesFilters(QueryRun &run, NoteBlock &note) {
     if (c.zipFlags != 0 && !PassesAddressCriteria(run, kZipAddressRange)) return false;
     if (c.cityFlags != 0 && !PassesAddressCriteria(run, kCityAddressRange)) return false;
     if (ReferredBySearchKind(c) != kNoReferredBySearch &&
-        !FindReferral(owner, c, patient, kReferredBy, run.workSet.referredBy))
+        !FindReferral(run.lookups, owner, c, patient, kReferredBy, run.workSet.referredBy))
         return false;
-    if (c.referredToFlags != 0 && !FindReferral(owner, c, patient, kReferredTo, run.workSet.referredTo)) return false;
+    if (c.referredToFlags != 0 && !FindReferral(run.lookups, owner, c, patient, kReferredTo, run.workSet.referredTo)) return false;
     if (c.employerFlags != 0 && !PassesEmployerCriteria(run)) return false;
-    if (c.dentalInsFlags != 0 && !PassesDentalInsurance(owner, c, patient, run.workSet, run.loaded)) return false;
-    if (c.medicalInsFlags != 0 && !PassesMedicalInsurance(owner, c, patient, run.workSet, run.loaded)) return false;
+    if (c.dentalInsFlags != 0 && !PassesDentalInsurance(run.lookups, owner, c, patient, run.workSet, run.loaded)) return false;
+    if (c.medicalInsFlags != 0 && !PassesMedicalInsurance(run.lookups, owner, c, patient, run.workSet, run.loaded)) return false;
     if ((c.statementDateRange.from.get() != 0 || c.statementDateRange.to.get() != 0) &&
-        !PassesStatementDate(owner, c, patient.accountId.get()))
+        !PassesStatementDate(run.lookups, owner, c, patient.accountId.get()))
         return false;
-    if (c.feeSchedules[0].get() != 0 && !PassesFeeSchedule(owner, c, patient)) return false;
-    if ((c.drugs[0].get() != 0 || c.allDrugs == 1) && !PassesPrescriptions(owner, c, patient.patientId.get()))
+    if (c.feeSchedules[0].get() != 0 && !PassesFeeSchedule(run.lookups, owner, c, patient)) return false;
+    if ((c.drugs[0].get() != 0 || c.allDrugs == 1) && !PassesPrescriptions(run.lookups, owner, c, patient.patientId.get()))
         return false;
     if (c.noteTermCount != 0 && !PassesNoteCriteria(run, note)) return false;
     if (c.ccFirstType.get() != 0 && !PassesCareCriteria(run)) return false;
-    if (HasAgreementCriteria(c) && !PassesPaymentAgreement(owner, c, patient.accountId.get())) return false;
+    if (HasAgreementCriteria(c) && !PassesPaymentAgreement(run.lookups, owner, c, patient.accountId.get())) return false;
     return true;
 }
 
@@ -297,7 +280,7 @@ int32_t WriteRecordLine(QueryRun &run) {
 int32_t WriteOneLine(QueryRun &run) {
     const ReferralSourceRecord &referredBy = run.workSet.referredBy;
     if (referredBy.kind == kReferralSourcePatient && referredBy.patientOrAddressId.get() != 0 &&
-        !ReferringPatientAllowsMail(run.criteria, referredBy.patientOrAddressId.get())) {
+        !ReferringPatientAllowsMail(run.lookups, run.criteria, referredBy.patientOrAddressId.get())) {
         privacySkipReason = kReferringPatientPrivacySkip;
         return 0;
     }
@@ -307,12 +290,12 @@ int32_t WriteOneLine(QueryRun &run) {
 /* One line per referring source that passes the referred-by criteria. */
 int32_t WriteReferredByLines(QueryRun &run) {
     const LetterCriteria &c = run.criteria;
-    FindReferral(run.owner, c, run.candidate, kReferredTo, run.workSet.referredTo);
+    FindReferral(run.lookups, run.owner, c, run.candidate, kReferredTo, run.workSet.referredTo);
     int32_t lines = 0;
-    VisitReferralLinks(run.candidate.patientId.get(), kReferredBy, false,
+    VisitReferralLinks(run.lookups, run.candidate.patientId.get(), kReferredBy, false,
                        [&](const ReferralLinkRecord &link, ReferralSourceRecord &source) {
                            if (c.skipNonPersons != 0 && source.nonPersonFlag != 0) return true;
-                           if (!PassesReferredBy(run.owner, c, source, run.candidate, link.referralDate.get()))
+                           if (!PassesReferredBy(run.lookups, run.owner, c, source, run.candidate, link.referralDate.get()))
                                return true;
                            run.workSet.referredBy = source;
                            lines += WriteRecordLine(run);
@@ -324,11 +307,11 @@ int32_t WriteReferredByLines(QueryRun &run) {
 /* One line for the first referred-to source that passes the referred-to criteria. */
 int32_t WriteFirstReferredToLine(QueryRun &run) {
     const LetterCriteria &c = run.criteria;
-    FindReferral(run.owner, c, run.candidate, kReferredBy, run.workSet.referredBy);
+    FindReferral(run.lookups, run.owner, c, run.candidate, kReferredBy, run.workSet.referredBy);
     int32_t lines = 0;
-    VisitReferralLinks(run.candidate.patientId.get(), kReferredTo, false,
+    VisitReferralLinks(run.lookups, run.candidate.patientId.get(), kReferredTo, false,
                        [&](const ReferralLinkRecord &, ReferralSourceRecord &source) {
-                           if (!PassesReferredTo(run.owner, c, source, run.candidate)) return true;
+                           if (!PassesReferredTo(run.lookups, run.owner, c, source, run.candidate)) return true;
                            run.workSet.referredTo = source;
                            lines = WriteRecordLine(run);
                            return false;
@@ -360,17 +343,17 @@ int32_t WriteWithBothSources(QueryRun &run) {
     const LetterCriteria &c = run.criteria;
     bool by = false;
     if (ReferredBySearchKind(c) != kNoReferredBySearch || NeedsReferredBy(run))
-        by = FindReferral(run.owner, c, run.candidate, kReferredBy, run.workSet.referredBy) != 0;
+        by = FindReferral(run.lookups, run.owner, c, run.candidate, kReferredBy, run.workSet.referredBy) != 0;
     if (c.referredToFlags != 0 || NeedsReferredTo(run, by))
-        FindReferral(run.owner, c, run.candidate, kReferredTo, run.workSet.referredTo);
+        FindReferral(run.lookups, run.owner, c, run.candidate, kReferredTo, run.workSet.referredTo);
     return WriteOneLine(run);
 }
 
 /* With one direction searched and no fields of it selected: the line needs some source. */
 int32_t WriteWhenSomeSourceFound(QueryRun &run) {
     const PatientRecord &patient = run.candidate;
-    const bool by = FindReferral(run.owner, run.criteria, patient, kReferredBy, run.workSet.referredBy) != 0;
-    const bool to = FindReferral(run.owner, run.criteria, patient, kReferredTo, run.workSet.referredTo) != 0;
+    const bool by = FindReferral(run.lookups, run.owner, run.criteria, patient, kReferredBy, run.workSet.referredBy) != 0;
+    const bool to = FindReferral(run.lookups, run.owner, run.criteria, patient, kReferredTo, run.workSet.referredTo) != 0;
     return by || to ? WriteOneLine(run) : 0;
 }
 

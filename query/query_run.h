@@ -12,6 +12,7 @@
 #include <string>
 
 #include "db/records.h"
+#include "db/run_context.h"
 #include "letters/letter_definition_record.h"
 #include "mergefile/field_producers.h"
 #include "mergefile/merge_data_file.h"
@@ -39,6 +40,10 @@ struct QueryRun {
     MergeDataFile &file;
     std::string &line;
     QueryWorkSet &workSet;
+
+    // What the run reads once and keeps open until it ends, handed down to every filter, lookup
+    // and producer.
+    RunContext lookups;
 
     PatientRecord candidate{};
     AppointmentRecord appointment{};   // the appointment buffer of the filters, producers and appointment lines

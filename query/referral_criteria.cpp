@@ -2,7 +2,6 @@
 #include "query/referral_criteria.h"
 
 #include <cstring>
-#include <memory>
 
 #include "db/access_layer.h"
 #include "query/patient_filters.h"
@@ -15,25 +14,6 @@ namespace {
  * referral-source walk (63). */
 constexpr int16_t kSourceNameSize = 100;
 constexpr int16_t kSourceWalkNameSize = 64;
-
-/* The scope's files while a scope lives. */
-ReferralFiles *scopedFiles = nullptr;
-
-/* The scope's files, or files of this call's own. */
-class LookupFiles {
-public:
-    LookupFiles() : own_(scopedFiles ? nullptr : new ReferralFiles) {}
-    ReferralFiles *operator->() const { return own_ ? own_.get() : scopedFiles; }
-
-private:
-    std::unique_ptr<ReferralFiles> own_;
-};
-
-LeInt32 Int32Key(int32_t value) {
-    LeInt32 key;
-    key.set(value);
-    return key;
-}
 
 /* A set on a file of the referral session, ended on every way out. */
 class LinkSet {
@@ -113,46 +93,17 @@ bool WithinDates(int32_t date, const ResolvedDateRange &range, bool checkFrom, b
  * else the non-person rule (referred by) or any readable source (referred to). The patient's link
  * indicators are not consulted here: they are set whenever a link exists, so letting them decide
  * would let every linked patient through whatever the criteria and the non-person rule say. */
-bool Qualifies(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient, uint8_t direction,
+bool Qualifies(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient, uint8_t direction,
                const ReferralLinkRecord &link, ReferralSourceRecord &source) {
     if (direction == kReferredBy) {
         if (PassedOverAsNonPerson(criteria, source)) return false;
         return ReferredBySearchKind(criteria) == kNoReferredBySearch ||
-               PassesReferredBy(owner, criteria, source, patient, link.referralDate.get());
+               PassesReferredBy(run, owner, criteria, source, patient, link.referralDate.get());
     }
-    return criteria.referredToFlags == 0 || PassesReferredTo(owner, criteria, source, patient);
+    return criteria.referredToFlags == 0 || PassesReferredTo(run, owner, criteria, source, patient);
 }
 
 }  // namespace
-
-/* ---- The referral session ---- */
-
-ReferralFiles::ReferralFiles() {
-    session_ = TDB_StartSession(1);
-    if (!session_) return;
-    links_ = TDB_OpenFile(session_, kReferralLinkFile);
-    sources_ = links_ ? TDB_OpenFile(session_, kReferralSourceFile) : 0;
-    patients_ = sources_ ? TDB_OpenFile(session_, kPatientFile) : 0;
-}
-
-ReferralFiles::~ReferralFiles() {
-    for (TDB_HANDLE file : {patients_, sources_, links_})
-        if (file) TDB_CloseFile(file);
-    if (session_) TDB_EndSession(session_);
-}
-
-bool ReferralFiles::ReadSource(int32_t sourceId, ReferralSourceRecord &source) const {
-    const LeInt32 key = Int32Key(sourceId);
-    return sources_ && TDB_FindRecEx(sources_, kSourceIdIndex, key.bytes, 4, &source, sizeof source) != 0;
-}
-
-bool ReferralFiles::ReadPatient(int32_t patientId, PatientRecord &patient) const {
-    const LeInt32 key = Int32Key(patientId);
-    return patients_ && TDB_FindRecEx(patients_, kPatientIdIndex, key.bytes, 4, &patient, sizeof patient) != 0;
-}
-
-ReferralLookupScope::ReferralLookupScope() { scopedFiles = &files_; }
-ReferralLookupScope::~ReferralLookupScope() { scopedFiles = nullptr; }
 
 /* ---- Operations ---- */
 
@@ -166,27 +117,12 @@ int CompareNoCase(const char *a, const char *b, size_t n) {
     return 0;
 }
 
-bool VisitReferralLinks(int32_t patientId, uint8_t direction, bool newestFirst, const ReferralLinkVisitor &visit) {
-    LookupFiles files;
-    if (!files->Ready()) return false;
-    const RecordKey key = PatientReferralKey(patientId, direction);
-    ReferralLinkRecord link{};
-    LinkSet set(files->Links(), kLinksByPatientIndex, key.data(), key.length, newestFirst, link);
-    if (!set.Started()) return true;
-    do {
-        ReferralSourceRecord source{};
-        if (!files->ReadSource(link.sourceId.get(), source)) continue;  // an unreadable source is passed over
-        if (!visit(link, source)) break;
-    } while (set.Step(link));
-    return true;
-}
-
-int16_t FindReferral(TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
+int16_t FindReferral(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                      uint8_t direction, ReferralSourceRecord &slot) {
     bool found = false;
-    VisitReferralLinks(patient.patientId.get(), direction, true,
+    VisitReferralLinks(run, patient.patientId.get(), direction, true,
                        [&](const ReferralLinkRecord &link, ReferralSourceRecord &source) {
-                           if (!Qualifies(owner, criteria, patient, direction, link, source)) return true;
+                           if (!Qualifies(run, owner, criteria, patient, direction, link, source)) return true;
                            slot = source;
                            found = true;
                            return false;
@@ -200,10 +136,10 @@ int16_t FindReferral(TLV_WINDOW owner, const LetterCriteria &criteria, const Pat
     return 1;
 }
 
-int16_t PassesReferredBy(TLV_WINDOW owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
+int16_t PassesReferredBy(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
                          const PatientRecord &patient, int32_t referralDate) {
     (void)patient;
-    if (IsPatientSource(source) && ReferringPatientAllowsMail(criteria, source.patientOrAddressId.get()) == 0) {
+    if (IsPatientSource(source) && ReferringPatientAllowsMail(run, criteria, source.patientOrAddressId.get()) == 0) {
         privacySkipReason = kReferringPatientPrivacySkip;
         return 0;
     }
@@ -216,14 +152,14 @@ int16_t PassesReferredBy(TLV_WINDOW owner, const LetterCriteria &criteria, Refer
         if (!PassesReferredByNames(criteria, name)) return 0;
     }
     if (flags & (kRefDateFrom | kRefDateTo)) {
-        const ResolvedDateRange range = ResolveRelativeDates(
+        const ResolvedDateRange range = ResolveRelativeDates(run,
             criteria.referredByDateRange.from.get(), criteria.referredByDateRange.to.get(), criteria.referralDatesRelative);
         if (!WithinDates(referralDate, range, flags & kRefDateFrom, flags & kRefDateTo)) return 0;
     }
     return 1;
 }
 
-int16_t PassesReferredBySource(TLV_WINDOW owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
+int16_t PassesReferredBySource(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, ReferralSourceRecord &source,
                                int32_t referralDate) {
     if (!SourceKindMatches(criteria, source)) return 0;
     const uint8_t flags = criteria.referredByFlags;
@@ -234,14 +170,14 @@ int16_t PassesReferredBySource(TLV_WINDOW owner, const LetterCriteria &criteria,
         if (!PassesReferredByNames(criteria, name)) return 0;
     }
     if (flags & (kRefDateFrom | kRefDateTo)) {
-        const ResolvedDateRange range = ResolveRelativeDates(
+        const ResolvedDateRange range = ResolveRelativeDates(run,
             criteria.referredByDateRange.from.get(), criteria.referredByDateRange.to.get(), criteria.referralDatesRelative);
         if (!WithinDates(referralDate, range, range.from != 0, range.to != 0)) return 0;
     }
     return 1;
 }
 
-int16_t PassesReferredTo(TLV_WINDOW owner, const LetterCriteria &criteria, const ReferralSourceRecord &source,
+int16_t PassesReferredTo(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const ReferralSourceRecord &source,
                          const PatientRecord &patient) {
     (void)owner;
     const uint8_t flags = criteria.referredToFlags;
@@ -253,13 +189,13 @@ int16_t PassesReferredTo(TLV_WINDOW owner, const LetterCriteria &criteria, const
     }
     if (!(flags & (kRefDateFrom | kRefDateTo))) return 1;
 
-    const ResolvedDateRange range = ResolveRelativeDates(
+    const ResolvedDateRange range = ResolveRelativeDates(run,
         criteria.referredToDateRange.from.get(), criteria.referredToDateRange.to.get(), criteria.referralDatesRelative);
-    LookupFiles files;
-    if (!files->Ready()) return 0;
+    const TDB_HANDLE links = run.OwnFile(kReferralLinkFile);
+    if (!links) return 0;
     const RecordKey key = ReferralLinkKey(source.sourceId.get(), patient.patientId.get());
     ReferralLinkRecord link{};
-    LinkSet set(files->Links(), kLinksBySourceIndex, key.data(), key.length, true, link);
+    LinkSet set(links, kLinksBySourceIndex, key.data(), key.length, true, link);
     if (!set.Started()) return 0;
     do {
         if (link.patientId.get() == patient.patientId.get() &&
@@ -269,30 +205,9 @@ int16_t PassesReferredTo(TLV_WINDOW owner, const LetterCriteria &criteria, const
     return 0;
 }
 
-int16_t ReferringPatientAllowsMail(const LetterCriteria &criteria, int32_t referringPatientId) {
-    LookupFiles files;
+int16_t ReferringPatientAllowsMail(RunContext &run, const LetterCriteria &criteria, int32_t referringPatientId) {
     PatientRecord patient{};
-    if (!files->ReadPatient(referringPatientId, patient)) return 1;
+    if (!ReadPatientApart(run, referringPatientId, patient)) return 1;
     const bool honoursRequest = (criteria.privacyMode & (2 | 8)) != 0;
     return honoursRequest && (patient.privacyFlags & kPrivacyNoCorrespondence) ? 0 : 1;
-}
-
-void RefreshSourceNamesFromPatient(TLV_WINDOW owner, ReferralSourceRecord &source) {
-    if (!IsPatientSource(source)) return;
-    const RecordKey key = IdKey(source.patientOrAddressId.get());
-    PatientRecord patient{};
-    int16_t fileNumber = 0;
-    const int16_t previousMode = DB_SuspendLock();
-    const int16_t result =
-        DB_ReadByKeyOpened(owner, 0, kPatientDescriptor, kPatientIdIndex, key.data(), key.length, patient, &fileNumber);
-    DB_RestoreLock(previousMode);
-    if (result != 0) return;
-    // The source's fields are wider than the patient's; each takes at most the characters the
-    // patient's field holds.
-    source.lastName.set(patient.lastName.view().substr(0, 20));
-    source.firstName.set(patient.firstName.view().substr(0, 15));
-    source.middleInitial.set(patient.middleInitial.view().substr(0, 1));
-    source.salutation.set(patient.salutation.view().substr(0, 31));
-    source.title.set(patient.title.view().substr(0, 9));
-    source.emailAddress.set(patient.emailAddress.view().substr(0, 59));
 }

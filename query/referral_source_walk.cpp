@@ -41,11 +41,11 @@ private:
 
 /* "Last,First MI" of each referred patient, then empty fields up to the header's 100 columns.
  * Names past the 100th have no column and are left out. */
-void AppendReferredPatients(QueryRun &run, const ReferralFiles &files, RecordSet &links, ReferralLinkRecord &link) {
+void AppendReferredPatients(QueryRun &run, RecordSet &links, ReferralLinkRecord &link) {
     int names = 0;
     do {
         PatientRecord patient{};
-        if (files.ReadPatient(link.patientId.get(), patient)) {
+        if (ReadPatientApart(run.lookups, link.patientId.get(), patient)) {
             char name[128];
             std::snprintf(name, sizeof name, "%s,%s %s", patient.lastName.str().c_str(),
                           patient.firstName.str().c_str(), patient.middleInitial.str().c_str());
@@ -68,31 +68,34 @@ std::string PracticeName(const QueryRun &run) {
 }
 
 /* The source's line, when it has links and passes the criteria. */
-void ExamineSource(QueryRun &run, const ReferralFiles &files, ReferralSourceRecord &source, int16_t readMode,
+void ExamineSource(QueryRun &run, TDB_HANDLE linkFile, ReferralSourceRecord &source, int16_t readMode,
                    const std::string *practiceName) {
     run.line.clear();
     if (run.criteria.skipNonPersons != 0 && source.nonPersonFlag != 0) return;
     const RecordKey key = IdKey(source.sourceId.get());
     ReferralLinkRecord link{};
-    RecordSet links(files.Links(), kLinksBySourceIndex, key.data(), key.length, link);
+    RecordSet links(linkFile, kLinksBySourceIndex, key.data(), key.length, link);
     if (!links.Started()) return;
-    if (!PassesReferredBySource(run.owner, run.criteria, source, link.referralDate.get())) return;
+    if (!PassesReferredBySource(run.lookups, run.owner, run.criteria, source, link.referralDate.get())) return;
 
     for (int i = 0; i < 3; ++i) AppendQuotedField(run.line, "");
     REFDIR_REFERRAL_DATA data{};
     ReferralSourceRecord stored{};  // the library reads the source as stored; the walk keeps its own copy
     ReadReferralDataRec(source.sourceId.get(), readMode, &stored, &data);
-    AppendReferralSourceFields(run.owner, run.criteria, source, data, run.line);
+    AppendReferralSourceFields(run.lookups, run.owner, run.criteria, source, data, run.line);
     if (practiceName) AppendQuotedField(run.line, *practiceName);
-    AppendReferredPatients(run, files, links, link);
+    AppendReferredPatients(run, links, link);
     if (WriteMergeLine(run.file, run.line)) ++run.written;
 }
 
 }  // namespace
 
 bool ReferralSourceWalk(QueryRun &run) {
-    ReferralFiles files;
-    if (!files.Ready()) return false;
+    // The sources, their links and the referred patients in the run's own session, so that the
+    // shared session's files stay where the rest of the run left them.
+    const TDB_HANDLE linkFile = run.lookups.OwnFile(kReferralLinkFile);
+    const TDB_HANDLE sourceFile = run.lookups.OwnFile(kReferralSourceFile);
+    if (!linkFile || !sourceFile || !run.lookups.OwnFile(kPatientFile)) return false;
     uint8_t kind = 0;
     int16_t readMode = 0;
     switch (ReferredBySearchKind(run.criteria)) {
@@ -104,12 +107,12 @@ bool ReferralSourceWalk(QueryRun &run) {
     const std::string practiceName = practiceSelected ? PracticeName(run) : std::string();
 
     ReferralSourceRecord source{};
-    RecordSet sources(files.Sources(), kSourcesByKindIndex, &kind, 1, source);
+    RecordSet sources(sourceFile, kSourcesByKindIndex, &kind, 1, source);
     if (!sources.Started()) return false;
     do {
         ++run.examined;
         ShowRunCounts(run);
-        ExamineSource(run, files, source, readMode, practiceSelected ? &practiceName : nullptr);
+        ExamineSource(run, linkFile, source, readMode, practiceSelected ? &practiceName : nullptr);
     } while (sources.Next(source));
     return run.written > 0;
 }

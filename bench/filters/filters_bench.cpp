@@ -4,14 +4,14 @@
 // temporary folder. Timed: a run with no filter but the status test (the walk, the output stage
 // and the last-name column), then the same run with each filter family added, each the best of
 // three; the difference divided by the patients is the filter's cost per candidate. Then the
-// payment agreement's state computed for every patient, each look-up in a session of its own and
-// then inside one AgreementLookupScope, as a run has it.
+// payment agreement's state computed for every patient, each look-up with a run context of its
+// own (as a screen has it) and then inside one run context, as a run has it.
 //
 // Goal: no filter family adds more than 50 microseconds a candidate (a run of 100,000 patients
-// with any one filter within 5 s), and inside the run's scope an agreement look-up costs no
+// with any one filter within 5 s), and inside the run's context an agreement look-up costs no
 // session of its own. Measured here (10,000 patients, release builds): at most 17 us a candidate
 // natively and 19 under Wine, the continuing-care types the dearest; an agreement's state about
-// 5 us a patient inside the scope against 850 us (natively) to 2,400 us (Wine) with a session
+// 5 us a patient inside the context against 850 us (natively) to 2,400 us (Wine) with a session
 // each. Exit status 1 when a run fails or a goal is missed.
 #include <chrono>
 #include <cstdio>
@@ -92,22 +92,25 @@ double BestRunSeconds(const std::function<void(LetterCriteria &)> &set, int32_t 
     return best;
 }
 
-double AgreementSecondsPerPatient(int32_t patients, bool inScope) {
-    AgreementLookupScope *scope = inScope ? new AgreementLookupScope : nullptr;
+double AgreementSecondsPerPatient(int32_t patients, bool inOneRun) {
     const int32_t asOf = TLV_SysDate(0, nullptr);
     const auto start = Clock::now();
     int32_t found = 0;
-    for (int32_t id = 1001; id < 1001 + patients; ++id) {
-        PaymentAgreementRecord agreement{};
-        if (!ReadPaymentAgreement(id, agreement)) continue;
-        AgreementStatusResult status{};
-        AgreementStatus(agreement, status, asOf);
-        ++found;
+    {
+        RunContext run;
+        for (int32_t id = 1001; id < 1001 + patients; ++id) {
+            RunContext own;  // a look-up outside a run: a context of its own
+            RunContext &lookups = inOneRun ? run : own;
+            PaymentAgreementRecord agreement{};
+            if (!ReadPaymentAgreement(lookups, id, agreement)) continue;
+            AgreementStatusResult status{};
+            AgreementStatus(lookups, agreement, status, asOf);
+            ++found;
+        }
     }
     const double seconds = SecondsSince(start);
-    delete scope;
     std::printf("  agreements of %d patients (%d found), %s: %.1f us a patient\n", patients, found,
-                inScope ? "inside one scope" : "a session each", seconds * 1e6 / patients);
+                inOneRun ? "inside one run context" : "a context each", seconds * 1e6 / patients);
     return seconds;
 }
 

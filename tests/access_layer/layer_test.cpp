@@ -379,8 +379,9 @@ TEST_F(Layer, CareTypeMergesThePracticeTypeUnderEachOverrideBit) {
         const uint16_t flags = flagCases[i];
         SCOPED_TRACE("override flags " + std::to_string(flags));
         uint8_t merged[kContinuingCareTypeLength] = {};
+        RunContext run;
         TDB_StatReset();
-        ASSERT_EQ(ReadContinuingCareType(nullptr, int32_t(100 + i), 5, merged), 0);
+        ASSERT_EQ(ReadContinuingCareType(run, nullptr, int32_t(100 + i), 5, merged), 0);
         EXPECT_EQ(TDB_StatRecordsRead(97), 2) << "the patient's record and the practice's, once each";
         for (const Span &span : kMergedSpans) {
             const bool own = span.bit && (flags & span.bit);
@@ -393,19 +394,20 @@ TEST_F(Layer, CareTypeMergesThePracticeTypeUnderEachOverrideBit) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST_F(Layer, CareTypeFallsBackToThePracticeTypeAndKeepsTheFileOpen) {
+TEST_F(Layer, CareTypeFallsBackToThePracticeTypeAndKeepsTheFileOpenForTheRun) {
     AddCareTypes({CareType(0, 6, kPracticeByte, 0)});
-    uint8_t merged[kContinuingCareTypeLength] = {};
-    ASSERT_EQ(ReadContinuingCareType(nullptr, 4242, 6, merged), 0);
-    EXPECT_EQ(0, std::memcmp(merged, CareType(0, 6, kPracticeByte, 0).data(), kCareTypeLength));
-    EXPECT_EQ(ReadContinuingCareType(nullptr, 4242, 7, merged), 101);
-    EXPECT_EQ(ReadContinuingCareType(nullptr, 0, 7, merged), 101);
-    EXPECT_TRUE(messages.messages.empty());
-
     uint8_t record[kContinuingCareTypeLength];
-    EXPECT_EQ(DBL_FirstRec(98, record), 0) << "the type file stays open between reads";
-    CloseContinuingCareTypeReader();
-    EXPECT_EQ(DBL_FirstRec(98, record), 26);
+    {
+        RunContext run;
+        uint8_t merged[kContinuingCareTypeLength] = {};
+        ASSERT_EQ(ReadContinuingCareType(run, nullptr, 4242, 6, merged), 0);
+        EXPECT_EQ(0, std::memcmp(merged, CareType(0, 6, kPracticeByte, 0).data(), kCareTypeLength));
+        EXPECT_EQ(ReadContinuingCareType(run, nullptr, 4242, 7, merged), 101);
+        EXPECT_EQ(ReadContinuingCareType(run, nullptr, 0, 7, merged), 101);
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(DBL_FirstRec(98, record), 0) << "the type file stays open between reads";
+    }
+    EXPECT_EQ(DBL_FirstRec(98, record), 26) << "and is closed with the run context";
 }
 
 }  // namespace

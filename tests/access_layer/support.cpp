@@ -13,7 +13,6 @@ PracticeFixture::PracticeFixture(const std::string &engineProfile) {
 }
 
 PracticeFixture::~PracticeFixture() {
-    CloseContinuingCareTypeReader();
     DBL_ResetSet();
     if (DBL_GetSession()) DBL_EndSession();
 }

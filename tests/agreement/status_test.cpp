@@ -85,11 +85,14 @@ protected:
         folder_ = nullptr;
     }
 
-    static PaymentAgreementRecord Read(int32_t accountId) {
+    static PaymentAgreementRecord Read(RunContext &run, int32_t accountId) {
         PaymentAgreementRecord agreement{};
-        EXPECT_NE(ReadPaymentAgreement(accountId, agreement), 0) << accountId;
+        EXPECT_NE(ReadPaymentAgreement(run, accountId, agreement), 0) << accountId;
         return agreement;
     }
+    PaymentAgreementRecord Read(int32_t accountId) { return Read(lookups, accountId); }
+
+    RunContext lookups;  // a test's look-ups, as a screen's outside a run
 
 private:
     static testsupport::ScratchFolder *folder_;
@@ -99,21 +102,14 @@ testsupport::ScratchFolder *AgreementPractice::folder_ = nullptr;
 
 TEST_F(AgreementPractice, ReadsTheAgreementOfAnAccountAndClearsTheRecordOtherwise) {
     PaymentAgreementRecord agreement{};
-    ASSERT_NE(ReadPaymentAgreement(1003, agreement), 0);
+    ASSERT_NE(ReadPaymentAgreement(lookups, 1003, agreement), 0);
     EXPECT_EQ(agreement.ownerId.get(), 900003);
     EXPECT_EQ(agreement.amountFinanced.get(), 50000);
     EXPECT_EQ(agreement.interval, kIntervalSemiMonthly);
 
-    EXPECT_EQ(ReadPaymentAgreement(4242, agreement), 0);
+    EXPECT_EQ(ReadPaymentAgreement(lookups, 4242, agreement), 0);
     EXPECT_EQ(agreement.ownerId.get(), 0);
     EXPECT_EQ(agreement.amountFinanced.get(), 0);
-
-    // In a file the caller has open.
-    const TDB_HANDLE file = TDB_OpenFile(DBL_GetSession(), kPaymentAgreementFile);
-    ASSERT_NE(file, 0u);
-    ASSERT_NE(ReadPaymentAgreement(1005, agreement, file), 0);
-    EXPECT_EQ(agreement.ownerId.get(), 900005);
-    TDB_CloseFile(file);
 }
 
 TEST_F(AgreementPractice, LedgerTotalsTakeTheEntriesOfTheDatesByType) {
@@ -121,40 +117,44 @@ TEST_F(AgreementPractice, LedgerTotalsTakeTheEntriesOfTheDatesByType) {
     AgreementLedgerSums sums{};
     // From the agreement date (5 January) to 10 March: payments of 20 January and 5 February
     // (1 January is before, 12 March after, 6 February is of type 2); a charge of each type.
-    EXPECT_EQ(AgreementLedgerTotals(900003, lastDate, sums, D(2026, 3, 10), D(2026, 1, 5)), 10000);
+    EXPECT_EQ(AgreementLedgerTotals(lookups, 900003, lastDate, sums, D(2026, 3, 10), D(2026, 1, 5)), 10000);
     EXPECT_EQ(lastDate, D(2026, 2, 5));
     EXPECT_EQ(sums.lastPaymentAmount, 5000);
     EXPECT_EQ(sums.type4Total, 1000);
     EXPECT_EQ(sums.type8Total, 2500);
     // Both dates are inclusive.
-    EXPECT_EQ(AgreementLedgerTotals(900003, lastDate, sums, D(2026, 3, 12), D(2026, 1, 1)), 20000);
+    EXPECT_EQ(AgreementLedgerTotals(lookups, 900003, lastDate, sums, D(2026, 3, 12), D(2026, 1, 1)), 20000);
     EXPECT_EQ(lastDate, D(2026, 3, 12));
     // A payment without its counting flag is left out (20 March); only kind 90 entries belong to
     // the agreement (the kind-102 entry of the same owner does not).
-    EXPECT_EQ(AgreementLedgerTotals(900001, lastDate, sums, D(2026, 12, 31), D(2025, 1, 1)), 20000);
+    EXPECT_EQ(AgreementLedgerTotals(lookups, 900001, lastDate, sums, D(2026, 12, 31), D(2025, 1, 1)), 20000);
     EXPECT_EQ(lastDate, D(2026, 2, 14));
     // A negative amount counts by its size; of two payments on one day the first is the last payment.
-    EXPECT_EQ(AgreementLedgerTotals(900005, lastDate, sums, D(2026, 12, 31), D(2026, 1, 1)), 3000);
+    EXPECT_EQ(AgreementLedgerTotals(lookups, 900005, lastDate, sums, D(2026, 12, 31), D(2026, 1, 1)), 3000);
     EXPECT_EQ(sums.lastPaymentAmount, 2500);
     // No entries.
-    EXPECT_EQ(AgreementLedgerTotals(900007, lastDate, sums, D(2026, 12, 31), D(2026, 1, 1)), 0);
+    EXPECT_EQ(AgreementLedgerTotals(lookups, 900007, lastDate, sums, D(2026, 12, 31), D(2026, 1, 1)), 0);
     EXPECT_EQ(lastDate, 0);
     EXPECT_EQ(sums.lastPaymentAmount, 0);
 }
 
-TEST_F(AgreementPractice, InsideALookupScopeNoAgreementStartsASessionOfItsOwn) {
+TEST_F(AgreementPractice, InsideOneRunContextNoAgreementStartsASessionOfItsOwn) {
     AgreementStatusResult result{};
     {
-        AgreementLookupScope scope;
-        AgreementStatus(Read(1003), result, D(2026, 3, 10));  // the scope's session prepares its statements
+        RunContext run;
+        AgreementStatus(run, Read(run, 1003), result, D(2026, 3, 10));  // the context's session prepares its statements
         const int32_t prepared = TDB_StatStatementsPrepared();
-        for (int32_t account = 1001; account <= 1009; ++account) AgreementStatus(Read(account), result, D(2026, 3, 10));
+        for (int32_t account = 1001; account <= 1009; ++account)
+            AgreementStatus(run, Read(run, account), result, D(2026, 3, 10));
         EXPECT_EQ(TDB_StatStatementsPrepared(), prepared);
         EXPECT_EQ(result.balance, 10000);  // the last, account 1009
     }
-    // Without a scope every read is a session of its own.
+    // A context of its own for a look-up opens its session again.
     const int32_t prepared = TDB_StatStatementsPrepared();
-    AgreementStatus(Read(1003), result, D(2026, 3, 10));
+    {
+        RunContext own;
+        AgreementStatus(own, Read(own, 1003), result, D(2026, 3, 10));
+    }
     EXPECT_GT(TDB_StatStatementsPrepared(), prepared);
     EXPECT_EQ(result.balance, 43500);
 }
@@ -230,7 +230,7 @@ TEST_F(AgreementPractice, StatusOfWorkedAgreements) {
     };
     for (const WorkedAgreement &c : cases) {
         AgreementStatusResult result{};
-        AgreementStatus(Read(c.accountId), result, c.asOf);
+        AgreementStatus(lookups, Read(c.accountId), result, c.asOf);
         const AgreementStatusResult &e = c.expected;
         EXPECT_EQ(result.nextDueDate, e.nextDueDate) << c.what;
         EXPECT_EQ(result.balance, e.balance) << c.what;

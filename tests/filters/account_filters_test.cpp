@@ -29,6 +29,7 @@ AccountRecord Account(int32_t current, int32_t days60, int32_t days90, int32_t o
 }
 
 TEST(AccountFilter, BillingTypesAgingBalanceAndLastPayment) {
+    RunContext run;
     LetterCriteria billing{};
     billing.billingTypeCount = 2;
     billing.billingTypes[0] = 3;
@@ -37,10 +38,10 @@ TEST(AccountFilter, BillingTypesAgingBalanceAndLastPayment) {
     AccountRecord account = Account(0, 0, 0, 0);
     for (uint8_t type : {3, 5}) {
         account.billingType = type;
-        EXPECT_EQ(PassesAccountFilter(nullptr, billing, account), 1) << int(type);
+        EXPECT_EQ(PassesAccountFilter(run, nullptr, billing, account), 1) << int(type);
     }
     account.billingType = 4;
-    EXPECT_EQ(PassesAccountFilter(nullptr, billing, account), 0);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, billing, account), 0);
 
     struct Case {
         uint8_t flags;
@@ -58,52 +59,54 @@ TEST(AccountFilter, BillingTypesAgingBalanceAndLastPayment) {
     for (const Case &test : aging) {
         LetterCriteria c{};
         c.agingFlags = test.flags;
-        EXPECT_EQ(PassesAccountFilter(nullptr, c, test.account) != 0, test.passes)
+        EXPECT_EQ(PassesAccountFilter(run, nullptr, c, test.account) != 0, test.passes)
             << int(test.flags) << " " << test.account.currentBalance.get();
     }
 
     LetterCriteria balance{};
     SetRange(balance.balanceRange, 10000, 20000);
     balance.balanceFlags = 3;
-    EXPECT_EQ(PassesAccountFilter(nullptr, balance, Account(10000, 5000, 0, 0)), 1);
-    EXPECT_EQ(PassesAccountFilter(nullptr, balance, Account(10000, 5000, 5000, 1)), 0);
-    EXPECT_EQ(PassesAccountFilter(nullptr, balance, Account(9999, 0, 0, 0)), 0);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, balance, Account(10000, 5000, 0, 0)), 1);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, balance, Account(10000, 5000, 5000, 1)), 0);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, balance, Account(9999, 0, 0, 0)), 0);
     // Buckets whose sum leaves the money range still compare by their true sum.
-    EXPECT_EQ(PassesAccountFilter(nullptr, balance, Account(2147483647, 2147483647, 0, 0)), 0);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, balance, Account(2147483647, 2147483647, 0, 0)), 0);
 }
 
 TEST(AccountFilter, LastPaymentNeedsADate) {
     PracticeSession practice("{}");  // today 15 May 2026
     ASSERT_TRUE(practice.ready()) << practice.problem();
+    RunContext run;
     LetterCriteria c{};
     SetRange(c.lastPaymentDateRange, 0, D(2026, 12, 31));
     c.lastPaymentFlags = 2;
     AccountRecord account = Account(0, 0, 0, 0);
-    EXPECT_EQ(PassesAccountFilter(nullptr, c, account), 0);  // no payment is not "before the end"
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, c, account), 0);  // no payment is not "before the end"
     account.lastPaymentDate.set(D(2026, 1, 5));
-    EXPECT_EQ(PassesAccountFilter(nullptr, c, account), 1);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, c, account), 1);
     // Within the last 30 days, relative to today.
     SetRange(c.lastPaymentDateRange, -30, 0);
     c.lastPaymentFlags = 3;
     c.lastPaymentRelative = 1 | 8;
-    EXPECT_EQ(PassesAccountFilter(nullptr, c, account), 0);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, c, account), 0);
     account.lastPaymentDate.set(Today() - 10);
-    EXPECT_EQ(PassesAccountFilter(nullptr, c, account), 1);
+    EXPECT_EQ(PassesAccountFilter(run, nullptr, c, account), 1);
 }
 
 TEST(PaymentPlanBalance, PlanTotalLessAmountPaid) {
+    RunContext run;
     LetterCriteria c{};
     SetRange(c.paymentPlanBalanceRange, 0, 4000);
     c.paymentPlanBalanceFlags = 2;
     PaymentPlanRecord plan{};
     plan.planTotal.set(50000);
     plan.amountPaid.set(45000);
-    EXPECT_EQ(PassesPaymentPlanBalance(nullptr, c, plan), 0);  // 50.00 left
+    EXPECT_EQ(PassesPaymentPlanBalance(run, nullptr, c, plan), 0);  // 50.00 left
     c.paymentPlanBalanceRange.to.set(5000);
-    EXPECT_EQ(PassesPaymentPlanBalance(nullptr, c, plan), 1);
+    EXPECT_EQ(PassesPaymentPlanBalance(run, nullptr, c, plan), 1);
     c.paymentPlanBalanceFlags = 1;
     c.paymentPlanBalanceRange.from.set(5001);
-    EXPECT_EQ(PassesPaymentPlanBalance(nullptr, c, plan), 0);
+    EXPECT_EQ(PassesPaymentPlanBalance(run, nullptr, c, plan), 0);
 }
 
 AddressRecord Address(const char *city, const char *zip) {
@@ -114,6 +117,7 @@ AddressRecord Address(const char *city, const char *zip) {
 }
 
 TEST(AddressRange, PrefixBoundsAndTheAllBounds) {
+    RunContext run;
     struct Case {
         const char *what;
         int16_t kind;
@@ -146,22 +150,23 @@ TEST(AddressRange, PrefixBoundsAndTheAllBounds) {
             c.zipRange.from.set(test.from);
             c.zipRange.to.set(test.to);
         }
-        EXPECT_EQ(PassesAddressRange(nullptr, c, test.address, test.kind) != 0, test.passes) << test.what;
+        EXPECT_EQ(PassesAddressRange(run, nullptr, c, test.address, test.kind) != 0, test.passes) << test.what;
     }
 }
 
 TEST(EmployerRange, NameBoundsAsPrefixes) {
+    RunContext run;
     LetterCriteria c{};
     c.employerRange.from.set("Acme");
     c.employerRange.to.set("acme");
     c.employerFlags = 3;
     EmployerRecord employer{};
     employer.employerName.set("ACME Corporation");
-    EXPECT_EQ(PassesEmployerRange(nullptr, c, employer), 1);
+    EXPECT_EQ(PassesEmployerRange(run, nullptr, c, employer), 1);
     employer.employerName.set("Apex Tools");
-    EXPECT_EQ(PassesEmployerRange(nullptr, c, employer), 0);
+    EXPECT_EQ(PassesEmployerRange(run, nullptr, c, employer), 0);
     employer.employerName.set("Able");
-    EXPECT_EQ(PassesEmployerRange(nullptr, c, employer), 0);
+    EXPECT_EQ(PassesEmployerRange(run, nullptr, c, employer), 0);
 }
 
 InsurancePlanRecord Plan(int32_t planId, const char *name) {
@@ -172,24 +177,25 @@ InsurancePlanRecord Plan(int32_t planId, const char *name) {
 }
 
 TEST(PlanNameRange, NamesComparedOverThePlanNamesLengthAndIdentifiersExactly) {
+    RunContext run;
     LetterCriteria c{};
     c.dentalPlanIdRange.from.set(1);
     c.dentalPlanIdRange.to.set(2);  // not equal: the names decide
     c.dentalPlanRange.from.set("ABCDE");
     c.dentalPlanRange.to.set("AB");
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 1, Plan(9, "AB"), kDentalInsurance), 1);  // "AB" begins "ABCDE"
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 1, Plan(9, "AA"), kDentalInsurance), 0);
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 2, Plan(9, "AB"), kDentalInsurance), 1);
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 2, Plan(9, "ABZ"), kDentalInsurance), 0);  // over 3 characters
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 0, Plan(9, "ZZZ"), kDentalInsurance), 1);
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 1, Plan(9, "AB"), kDentalInsurance), 1);  // "AB" begins "ABCDE"
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 1, Plan(9, "AA"), kDentalInsurance), 0);
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 2, Plan(9, "AB"), kDentalInsurance), 1);
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 2, Plan(9, "ABZ"), kDentalInsurance), 0);  // over 3 characters
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 0, Plan(9, "ZZZ"), kDentalInsurance), 1);
     // Equal identifiers: that plan only, 0 and 0 included.
     c.dentalPlanIdRange.from.set(601);
     c.dentalPlanIdRange.to.set(601);
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 1, Plan(601, "AA"), kDentalInsurance), 1);
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 1, Plan(602, "ABCDE"), kDentalInsurance), 0);
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 1, Plan(601, "AA"), kDentalInsurance), 1);
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 1, Plan(602, "ABCDE"), kDentalInsurance), 0);
     c.dentalPlanIdRange.from.set(0);
     c.dentalPlanIdRange.to.set(0);
-    EXPECT_EQ(PassesPlanNameRange(nullptr, c, 1, Plan(602, "ABCDE"), kDentalInsurance), 0);
+    EXPECT_EQ(PassesPlanNameRange(run, nullptr, c, 1, Plan(602, "ABCDE"), kDentalInsurance), 0);
 }
 
 TEST(AgreementCriteria, WhichFieldsMakeTheFilterActive) {
@@ -287,6 +293,7 @@ void NamesFromP(LetterCriteria &c) {
 }
 
 TEST_F(PracticeFilters, DentalInsuranceByRankNameAndRemainingBenefits) {
+    RunContext run;
     const InsuranceCase cases[] = {
         {"no insurance", 64, NoBounds, {4002}},
         {"no insurance or a primary", 64 | 16, NoBounds, {4001, 4002, 4004}},
@@ -311,13 +318,14 @@ TEST_F(PracticeFilters, DentalInsuranceByRankNameAndRemainingBenefits) {
         for (int32_t id : {4001, 4002, 4003, 4004}) {
             QueryWorkSet workSet{};
             LoadedRecordFlags loaded{};
-            if (PassesDentalInsurance(nullptr, c, ReadPatient(id), workSet, loaded)) kept.push_back(id);
+            if (PassesDentalInsurance(run, nullptr, c, ReadPatient(id), workSet, loaded)) kept.push_back(id);
         }
         EXPECT_EQ(kept, test.kept) << test.what;
     }
 }
 
 TEST_F(PracticeFilters, InsuranceLeavesItsRecordsInTheSlotsAndMedicalTakesThemOver) {
+    RunContext run;
     const PatientRecord patient = ReadPatient(4001);
     QueryWorkSet workSet{};
     LoadedRecordFlags loaded{};
@@ -328,13 +336,13 @@ TEST_F(PracticeFilters, InsuranceLeavesItsRecordsInTheSlotsAndMedicalTakesThemOv
     c.medicalInsFlags = 16 | 1;
     c.medicalPlanIdRange.from.set(603);
     c.medicalPlanIdRange.to.set(604);
-    ASSERT_EQ(PassesDentalInsurance(nullptr, c, patient, workSet, loaded), 1);
+    ASSERT_EQ(PassesDentalInsurance(run, nullptr, c, patient, workSet, loaded), 1);
     EXPECT_EQ(workSet.primaryCoverage.coverageId.get(), 701);
     EXPECT_EQ(workSet.primaryPlan.planId.get(), 601);
     EXPECT_EQ(loaded.primaryDentalCoverage, 1);
     EXPECT_EQ(loaded.primaryDentalPlan, 1);
 
-    ASSERT_EQ(PassesMedicalInsurance(nullptr, c, patient, workSet, loaded), 1);  // "Medi Plus" from "Medi Plus"
+    ASSERT_EQ(PassesMedicalInsurance(run, nullptr, c, patient, workSet, loaded), 1);  // "Medi Plus" from "Medi Plus"
     EXPECT_EQ(workSet.primaryPlan.planId.get(), 603);
     EXPECT_EQ(loaded.primaryMedicalCoverage, 1);
     EXPECT_EQ(loaded.primaryMedicalPlan, 1);
@@ -344,10 +352,11 @@ TEST_F(PracticeFilters, InsuranceLeavesItsRecordsInTheSlotsAndMedicalTakesThemOv
 
     c.medicalPlanIdRange.from.set(604);  // from "Zenith Medical"
     c.medicalPlanIdRange.to.set(603);
-    EXPECT_EQ(PassesMedicalInsurance(nullptr, c, patient, workSet, loaded), 0);
+    EXPECT_EQ(PassesMedicalInsurance(run, nullptr, c, patient, workSet, loaded), 0);
 }
 
 TEST_F(PracticeFilters, LastStatementDateOfTheAccount) {
+    RunContext run;
     struct Case {
         int32_t accountId, from, to;
         bool passes;
@@ -362,11 +371,12 @@ TEST_F(PracticeFilters, LastStatementDateOfTheAccount) {
     for (const Case &test : cases) {
         LetterCriteria c{};
         SetRange(c.statementDateRange, test.from, test.to);
-        EXPECT_EQ(PassesStatementDate(nullptr, c, test.accountId) != 0, test.passes) << test.accountId << " " << test.from;
+        EXPECT_EQ(PassesStatementDate(run, nullptr, c, test.accountId) != 0, test.passes) << test.accountId << " " << test.from;
     }
 }
 
 TEST_F(PracticeFilters, FeeScheduleOfThePatientThePlanOrTheProvider) {
+    RunContext run;
     // 5001 has its own 3; 5002 the plan's 2; 5003 the provider's 4 + 1; 5004 none.
     struct Case {
         const char *what;
@@ -389,14 +399,14 @@ TEST_F(PracticeFilters, FeeScheduleOfThePatientThePlanOrTheProvider) {
         for (size_t i = 0; i < test.schedules.size(); ++i) c.feeSchedules[i].set(test.schedules[i]);
         std::vector<int32_t> kept;
         for (int32_t id : {5001, 5002, 5003, 5004})
-            if (PassesFeeSchedule(nullptr, c, ReadPatient(id))) kept.push_back(id);
+            if (PassesFeeSchedule(run, nullptr, c, ReadPatient(id))) kept.push_back(id);
         EXPECT_EQ(kept, test.kept) << test.what;
     }
     // The patient's own schedule needs no coverage, plan or provider read.
     LetterCriteria own{};
     own.feeSchedules[0].set(3);
     TDB_StatReset();
-    EXPECT_EQ(PassesFeeSchedule(nullptr, own, ReadPatient(5001)), 1);
+    EXPECT_EQ(PassesFeeSchedule(run, nullptr, own, ReadPatient(5001)), 1);
     EXPECT_EQ(TDB_StatRecordsRead(kCoverageFile) + TDB_StatRecordsRead(kInsurancePlanFile) +
                   TDB_StatRecordsRead(kProviderFile),
               0);
@@ -405,6 +415,7 @@ TEST_F(PracticeFilters, FeeScheduleOfThePatientThePlanOrTheProvider) {
 // On 15 May 2026: 8001 (monthly, 4 due, 2 paid) has 1000.00 left, 10 payments, 2 behind; 8002 is
 // paid off; 8003 (weekly, 2 due, 2 paid) has 100.00 left, 1 payment, none behind.
 TEST_F(PracticeFilters, PaymentAgreementBoundsWith0xFFFFForZero) {
+    RunContext run;
     struct Case {
         const char *what;
         void (*set)(LetterCriteria &);
@@ -436,7 +447,7 @@ TEST_F(PracticeFilters, PaymentAgreementBoundsWith0xFFFFForZero) {
         ASSERT_TRUE(HasAgreementCriteria(c)) << test.what;
         std::vector<int32_t> kept;
         for (int32_t account : {8001, 8002, 8003, 8999})
-            if (PassesPaymentAgreement(nullptr, c, account)) kept.push_back(account);
+            if (PassesPaymentAgreement(run, nullptr, c, account)) kept.push_back(account);
         EXPECT_EQ(kept, test.kept) << test.what;
     }
 }

@@ -68,10 +68,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(practice_->ready()) << practice_->problem(); }
 
 
-    static std::vector<int32_t> ProcedurePatients(const LetterCriteria &c, ProcedureCodeRecord &cache) {
+    static std::vector<int32_t> ProcedurePatients(RunContext &run, const LetterCriteria &c, ProcedureCodeRecord &cache) {
         std::vector<int32_t> kept;
         for (int32_t id : {1001, 1002, 1003, 1004, 1005})
-            if (PassesProcedureFilter(nullptr, c, ReadPatient(id), cache)) kept.push_back(id);
+            if (PassesProcedureFilter(run, nullptr, c, ReadPatient(id), cache)) kept.push_back(id);
         return kept;
     }
 
@@ -92,6 +92,7 @@ LetterCriteria Procedures(uint8_t status, uint8_t flags, const char *codeFrom = 
 // ---- Procedures ----
 
 TEST_F(HistoryFilters, ProceduresOfTheChosenStatusesDatesAndCodes) {
+    RunContext run;
     struct Case {
         const char *what;
         LetterCriteria criteria;
@@ -110,60 +111,65 @@ TEST_F(HistoryFilters, ProceduresOfTheChosenStatusesDatesAndCodes) {
     };
     for (Case &test : cases) {
         ProcedureCodeRecord cache{};
-        EXPECT_EQ(ProcedurePatients(test.criteria, cache), test.kept) << test.what;
+        EXPECT_EQ(ProcedurePatients(run, test.criteria, cache), test.kept) << test.what;
     }
 
     LetterCriteria dated = Procedures(2, 1);
     SetRange(dated.procedureDateRange, D(2025, 7, 1), 0);
     ProcedureCodeRecord cache{};
-    EXPECT_EQ(ProcedurePatients(dated, cache), (std::vector<int32_t>{1004, 1005}));  // 1001's is of June 2025
+    EXPECT_EQ(ProcedurePatients(run, dated, cache), (std::vector<int32_t>{1004, 1005}));  // 1001's is of June 2025
     dated.procedureFlags = 2;
     SetRange(dated.procedureDateRange, 0, D(2025, 12, 31));
-    EXPECT_EQ(ProcedurePatients(dated, cache), (std::vector<int32_t>{1001}));
+    EXPECT_EQ(ProcedurePatients(run, dated, cache), (std::vector<int32_t>{1001}));
 }
 
 TEST_F(HistoryFilters, ACodeReadForOnePatientIsNotTakenAsFailedForTheNext) {
+    RunContext run;
     // 1001's planned D2140 qualifies and stays in the run's cache; 1003's condition with the same
     // code qualifies as well, without reading the code again.
     ProcedureCodeRecord cache{};
     LetterCriteria c = Procedures(1 | 8, 4 | 8, "D2", "D2");
-    EXPECT_EQ(PassesProcedureFilter(nullptr, c, ReadPatient(1001), cache), 1);
+    EXPECT_EQ(PassesProcedureFilter(run, nullptr, c, ReadPatient(1001), cache), 1);
     EXPECT_EQ(cache.procedureNumber.get(), 502);
     TDB_StatReset();
-    EXPECT_EQ(PassesProcedureFilter(nullptr, c, ReadPatient(1003), cache), 1);
+    EXPECT_EQ(PassesProcedureFilter(run, nullptr, c, ReadPatient(1003), cache), 1);
     EXPECT_EQ(TDB_StatRecordsRead(kProcedureCodeFile), 0);
     // A procedure whose code cannot be read is passed over, and leaves no code in the cache.
-    EXPECT_EQ(PassesProcedureFilter(nullptr, Procedures(2, 4, "D9"), ReadPatient(1005), cache), 0);
+    EXPECT_EQ(PassesProcedureFilter(run, nullptr, Procedures(2, 4, "D9"), ReadPatient(1005), cache), 0);
     EXPECT_EQ(cache.procedureNumber.get(), 0);
 }
 
 TEST_F(HistoryFilters, InsideARunEachCodeIsReadOnce) {
-    PatientFilterScope run;
+    RunContext run;
     ProcedureCodeRecord cache{};
     const LetterCriteria any = Procedures(15, 4, "D"), none = Procedures(15, 4, "D9");
     // The second search asks for every code, the missing 599 included.
-    EXPECT_EQ(ProcedurePatients(any, cache), (std::vector<int32_t>{1001, 1002, 1003, 1004, 1005}));
-    EXPECT_EQ(ProcedurePatients(none, cache), (std::vector<int32_t>{}));
+    EXPECT_EQ(ProcedurePatients(run, any, cache), (std::vector<int32_t>{1001, 1002, 1003, 1004, 1005}));
+    EXPECT_EQ(ProcedurePatients(run, none, cache), (std::vector<int32_t>{}));
     TDB_StatReset();
-    EXPECT_EQ(ProcedurePatients(any, cache), (std::vector<int32_t>{1001, 1002, 1003, 1004, 1005}));
-    EXPECT_EQ(ProcedurePatients(none, cache), (std::vector<int32_t>{}));
+    EXPECT_EQ(ProcedurePatients(run, any, cache), (std::vector<int32_t>{1001, 1002, 1003, 1004, 1005}));
+    EXPECT_EQ(ProcedurePatients(run, none, cache), (std::vector<int32_t>{}));
     EXPECT_EQ(TDB_StatRecordsRead(kProcedureCodeFile), 0);
 }
 
 TEST_F(HistoryFilters, InCanadaALabFeeCodeStandsInForAMissedCode) {
     ProcedureCodeRecord cache{};
-    // In the United States only the procedure's own code counts.
-    EXPECT_TRUE(ProcedurePatients(Procedures(2, 4 | 8, "99333", "99333"), cache).empty());
+    {
+        // In the United States only the procedure's own code counts.
+        RunContext unitedStates;
+        EXPECT_TRUE(ProcedurePatients(unitedStates, Procedures(2, 4 | 8, "99333", "99333"), cache).empty());
+    }
 #if defined(_WIN32)
     GTEST_SKIP() << "the country code is the Windows profile's, which every test program of the prefix shares";
 #else
     ScopedCountryCode canada(2, practice_->folder());
+    RunContext run;  // a run asks the country once, when it first needs it
     // 1004's D7140 has the first lab-fee kind 3: "99333".
-    EXPECT_EQ(ProcedurePatients(Procedures(2, 4 | 8, "99333", "99333"), cache), (std::vector<int32_t>{1004}));
+    EXPECT_EQ(ProcedurePatients(run, Procedures(2, 4 | 8, "99333", "99333"), cache), (std::vector<int32_t>{1004}));
     // 1005's first kind 7 leaves D7140; its second kind 5 gives "99555".
-    EXPECT_EQ(ProcedurePatients(Procedures(2, 4 | 8, "99555", "99555"), cache), (std::vector<int32_t>{1005}));
+    EXPECT_EQ(ProcedurePatients(run, Procedures(2, 4 | 8, "99555", "99555"), cache), (std::vector<int32_t>{1005}));
     // A code within the range needs no lab fee.
-    EXPECT_EQ(ProcedurePatients(Procedures(2, 4 | 8, "D1", "D1"), cache), (std::vector<int32_t>{1001}));
+    EXPECT_EQ(ProcedurePatients(run, Procedures(2, 4 | 8, "D1", "D1"), cache), (std::vector<int32_t>{1001}));
 #endif
 }
 
@@ -179,6 +185,7 @@ struct AppointmentCase {
 };
 
 TEST_F(HistoryFilters, AppointmentsBySearchKindMeaningMissedCountAndProvider) {
+    RunContext run;
     const int32_t june1 = D(2026, 6, 1), june30 = D(2026, 6, 30);
     const AppointmentCase cases[] = {
         {"with an appointment in June", 1, 2, june1, june30, 0, nullptr, {2001}},
@@ -211,13 +218,14 @@ TEST_F(HistoryFilters, AppointmentsBySearchKindMeaningMissedCountAndProvider) {
         for (int32_t id : {2001, 2002, 2003, 2004}) {
             LoadedRecordFlags loaded{};
             AppointmentRecord appointment{};
-            if (PassesAppointmentFilter(nullptr, c, ReadPatient(id), loaded, appointment)) kept.push_back(id);
+            if (PassesAppointmentFilter(run, nullptr, c, ReadPatient(id), loaded, appointment)) kept.push_back(id);
         }
         EXPECT_EQ(kept, test.kept) << test.what;
     }
 }
 
 TEST_F(HistoryFilters, TheAppointmentFoundStaysForTheFields) {
+    RunContext run;
     LetterCriteria c{};
     c.appointmentDateMeaning = 1;
     c.appointmentSearchKind = 2;
@@ -226,7 +234,7 @@ TEST_F(HistoryFilters, TheAppointmentFoundStaysForTheFields) {
     LoadedRecordFlags loaded{};
     loaded.appointmentLine = 1;
     AppointmentRecord appointment{};
-    ASSERT_EQ(PassesAppointmentFilter(nullptr, c, ReadPatient(2001), loaded, appointment), 1);
+    ASSERT_EQ(PassesAppointmentFilter(run, nullptr, c, ReadPatient(2001), loaded, appointment), 1);
     EXPECT_EQ(appointment.appointmentId.get(), 7002);
     EXPECT_EQ(loaded.appointmentLine, 0);
 }
@@ -246,6 +254,7 @@ struct CareCase {
 };
 
 TEST_F(HistoryFilters, ContinuingCareRecordsByDatesAndAttachedAppointment) {
+    RunContext run;
     const int32_t due = D(2026, 6, 15), june1 = D(2026, 6, 1), june30 = D(2026, 6, 30);
     const CareCase cases[] = {
         {"due within", 0, 0, due, june1, june30, 0, 0, 0, false, true},
@@ -284,27 +293,28 @@ TEST_F(HistoryFilters, ContinuingCareRecordsByDatesAndAttachedAppointment) {
         care.typeNumber.set(1);
         care.appointmentId.set(test.appointmentId);
         care.dueDate.set(test.dueDate);
-        EXPECT_EQ(PassesContinuingCare(nullptr, c, PatientRecord{}, care) != 0, test.passes) << test.what;
+        EXPECT_EQ(PassesContinuingCare(run, nullptr, c, PatientRecord{}, care) != 0, test.passes) << test.what;
     }
     // Every type chosen asks for a due date as several do.
     LetterCriteria all{};
     all.ccAllTypes = 1;
     all.ccTypes[0].set(1);
     ContinuingCareRecord undated{};
-    EXPECT_EQ(PassesContinuingCare(nullptr, all, PatientRecord{}, undated), 0);
+    EXPECT_EQ(PassesContinuingCare(run, nullptr, all, PatientRecord{}, undated), 0);
     // The prior treatment date has bounds of its own.
     LetterCriteria prior{};
     SetRange(prior.ccPriorTreatmentRange, D(2025, 1, 1), D(2025, 12, 31));
     ContinuingCareRecord treated{};
     treated.priorTreatmentDate.set(D(2025, 6, 1));
-    EXPECT_EQ(PassesContinuingCare(nullptr, prior, PatientRecord{}, treated), 1);
+    EXPECT_EQ(PassesContinuingCare(run, nullptr, prior, PatientRecord{}, treated), 1);
     treated.priorTreatmentDate.set(D(2024, 12, 31));
-    EXPECT_EQ(PassesContinuingCare(nullptr, prior, PatientRecord{}, treated), 0);
+    EXPECT_EQ(PassesContinuingCare(run, nullptr, prior, PatientRecord{}, treated), 0);
 }
 
 // ---- Prescriptions ----
 
 TEST_F(HistoryFilters, PrescriptionsOfTheChosenDrugsWithinTheirDates) {
+    RunContext run;
     struct Case {
         const char *what;
         std::vector<int32_t> drugs;
@@ -326,7 +336,7 @@ TEST_F(HistoryFilters, PrescriptionsOfTheChosenDrugsWithinTheirDates) {
         c.allDrugs = test.allDrugs;
         SetRange(c.prescriptionDateRange, test.from, test.to);
         const int32_t patientId = std::string(test.what) == "another patient" ? 3002 : 3001;
-        EXPECT_EQ(PassesPrescriptions(nullptr, c, patientId) != 0, test.passes) << test.what;
+        EXPECT_EQ(PassesPrescriptions(run, nullptr, c, patientId) != 0, test.passes) << test.what;
     }
 }
 
@@ -343,6 +353,7 @@ LetterCriteria NoteTerms(std::vector<std::pair<uint8_t, const char *>> terms) {
 }
 
 TEST(NoteSearch, TermsCombineLeftToRightIgnoringCase) {
+    RunContext run;
     const char *note = "Prefers MORNING appointments. Allergic to latex.";
     struct Case {
         const char *what;
@@ -357,12 +368,12 @@ TEST(NoteSearch, TermsCombineLeftToRightIgnoringCase) {
         {"(missing OR found) AND found", NoteTerms({{0, "evening"}, {2, "LATEX"}, {1, "prefers"}}), true},
         {"any operator but 2 is AND", NoteTerms({{0, "latex"}, {0, "evening"}}), false},
     };
-    for (const Case &test : cases) EXPECT_EQ(PassesNoteSearch(test.criteria, note) != 0, test.passes) << test.what;
+    for (const Case &test : cases) EXPECT_EQ(PassesNoteSearch(run, test.criteria, note) != 0, test.passes) << test.what;
     // Only the counted terms are searched.
     LetterCriteria counted = NoteTerms({{0, "latex"}, {1, "evening"}});
     counted.noteTermCount = 1;
-    EXPECT_EQ(PassesNoteSearch(counted, note), 1);
-    EXPECT_EQ(PassesNoteSearch(NoteTerms({{0, "latex"}}), ""), 0);
+    EXPECT_EQ(PassesNoteSearch(run, counted, note), 1);
+    EXPECT_EQ(PassesNoteSearch(run, NoteTerms({{0, "latex"}}), ""), 0);
 }
 
 }  // namespace

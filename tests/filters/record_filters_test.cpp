@@ -58,8 +58,9 @@ protected:
     }
 
     static bool Passes(const LetterCriteria &criteria, const PatientRecord &patient) {
+        RunContext run;  // a look-up outside a run
         LoadedRecordFlags loaded{};
-        return PassesBasicFilters(nullptr, criteria, patient, loaded) != 0;
+        return PassesBasicFilters(run, nullptr, criteria, patient, loaded) != 0;
     }
 
 
@@ -223,6 +224,7 @@ TEST_F(RecordFilters, DateRangesWithTheirRelativeBounds) {
 TEST(ResolveRelativeDates, EachFlagFromTheStoredValues) {
     PracticeSession practice("{}");  // today 15 May 2026
     ASSERT_TRUE(practice.ready()) << practice.problem();
+    RunContext run;
     struct Case {
         int32_t storedFrom, storedTo;
         uint8_t flags;
@@ -236,18 +238,19 @@ TEST(ResolveRelativeDates, EachFlagFromTheStoredValues) {
         {D(2026, 9, 9), 2, 8, D(2026, 9, 9), Today() + 2},
     };
     for (const Case &test : cases) {
-        const ResolvedDateRange range = ResolveRelativeDates(test.storedFrom, test.storedTo, test.flags);
+        const ResolvedDateRange range = ResolveRelativeDates(run, test.storedFrom, test.storedTo, test.flags);
         EXPECT_EQ(range.from, test.from) << int(test.flags) << " " << test.storedFrom;
         EXPECT_EQ(range.to, test.to) << int(test.flags) << " " << test.storedTo;
     }
 }
 
 TEST_F(RecordFilters, LastVisitIsTheStoredDateOrTheLatestCompletedProcedureAndIsKept) {
-    EXPECT_EQ(ComputeLastVisitDate(nullptr, ReadPatient(1)), D(2026, 1, 10));
+    RunContext run;
+    EXPECT_EQ(ComputeLastVisitDate(run, ReadPatient(1)), D(2026, 1, 10));
     // Without a stored date: the latest completed procedure (the planned one of 2026 does not count).
-    EXPECT_EQ(ComputeLastVisitDate(nullptr, ReadPatient(2)), D(2025, 3, 1));
+    EXPECT_EQ(ComputeLastVisitDate(run, ReadPatient(2)), D(2025, 3, 1));
     // No procedure after the first visit: the first visit.
-    EXPECT_EQ(ComputeLastVisitDate(nullptr, ReadPatient(3)), D(2024, 5, 1));
+    EXPECT_EQ(ComputeLastVisitDate(run, ReadPatient(3)), D(2024, 5, 1));
 
     LetterCriteria c{};
     SetRange(c.lastVisitDateRange, D(2025, 1, 1), D(2025, 12, 31));
@@ -255,26 +258,27 @@ TEST_F(RecordFilters, LastVisitIsTheStoredDateOrTheLatestCompletedProcedureAndIs
     LoadedRecordFlags loaded{};
     const PatientRecord patient = ReadPatient(2);
     TDB_StatReset();
-    EXPECT_EQ(PassesBasicFilters(nullptr, c, patient, loaded), 1);
+    EXPECT_EQ(PassesBasicFilters(run, nullptr, c, patient, loaded), 1);
     EXPECT_EQ(loaded.lastVisitComputed, 1);
     EXPECT_EQ(loaded.lastVisitDate, D(2025, 3, 1));
     const int32_t ledgerReads = TDB_StatRecordsRead(kLedgerFile);
     EXPECT_GT(ledgerReads, 0);
     // Computed once per candidate.
-    EXPECT_EQ(PassesBasicFilters(nullptr, c, patient, loaded), 1);
+    EXPECT_EQ(PassesBasicFilters(run, nullptr, c, patient, loaded), 1);
     EXPECT_EQ(TDB_StatRecordsRead(kLedgerFile), ledgerReads);
     // A stored date reads no ledger.
     LoadedRecordFlags stored{};
     TDB_StatReset();
-    EXPECT_EQ(PassesBasicFilters(nullptr, c, ReadPatient(1), stored), 0);
+    EXPECT_EQ(PassesBasicFilters(run, nullptr, c, ReadPatient(1), stored), 0);
     EXPECT_EQ(TDB_StatRecordsRead(kLedgerFile), 0);
 }
 
 TEST_F(RecordFilters, LastReferralDateOfThePatientsSourceAndItsRange) {
+    RunContext run;
     const PatientRecord referred = ReadPatient(2);
     ReferralSourceRecord source{};
     source.sourceId.set(301);
-    EXPECT_EQ(ComputeLastReferralDate(nullptr, referred, source), D(2025, 7, 1));
+    EXPECT_EQ(ComputeLastReferralDate(run, referred, source), D(2025, 7, 1));
 
     struct Case {
         int32_t patientId;
@@ -294,24 +298,24 @@ TEST_F(RecordFilters, LastReferralDateOfThePatientsSourceAndItsRange) {
         SetRange(c.lastReferralDateRange, test.from, test.to);
         c.lastReferralFlags = test.flags;
         LoadedRecordFlags loaded{};
-        EXPECT_EQ(PassesBasicFilters(nullptr, c, ReadPatient(test.patientId), loaded) != 0, test.passes)
+        EXPECT_EQ(PassesBasicFilters(run, nullptr, c, ReadPatient(test.patientId), loaded) != 0, test.passes)
             << test.patientId;
         EXPECT_EQ(loaded.lastReferralComputed, 1);
         EXPECT_EQ(loaded.lastReferralDate, test.date);
     }
-    // Inside a run's scope the lookups share one session.
-    PatientFilterScope scope;
+    // Inside one run context the lookups share one session.
     LetterCriteria c{};
     SetRange(c.lastReferralDateRange, D(2025, 1, 1), D(2025, 12, 31));
     c.lastReferralFlags = 3;
     LoadedRecordFlags first{};
-    EXPECT_EQ(PassesBasicFilters(nullptr, c, referred, first), 1);
+    EXPECT_EQ(PassesBasicFilters(run, nullptr, c, referred, first), 1);
     const int32_t prepared = TDB_StatStatementsPrepared();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(ComputeLastReferralDate(nullptr, referred, source), D(2025, 7, 1));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ComputeLastReferralDate(run, referred, source), D(2025, 7, 1));
     EXPECT_EQ(TDB_StatStatementsPrepared(), prepared);
 }
 
 TEST_F(RecordFilters, CheapTestsComeBeforeTheLedger) {
+    RunContext run;
     // A patient the gender test skips costs no ledger read for the last visit.
     LetterCriteria c{};
     c.genderFlags = 2;
@@ -321,7 +325,7 @@ TEST_F(RecordFilters, CheapTestsComeBeforeTheLedger) {
     patient.gender = 1;
     LoadedRecordFlags loaded{};
     TDB_StatReset();
-    EXPECT_EQ(PassesBasicFilters(nullptr, c, patient, loaded), 0);
+    EXPECT_EQ(PassesBasicFilters(run, nullptr, c, patient, loaded), 0);
     EXPECT_EQ(TDB_StatRecordsRead(kLedgerFile), 0);
     EXPECT_EQ(loaded.lastVisitComputed, 0);
 }

@@ -88,9 +88,11 @@ struct RunRecords {
     AppointmentRecord appointment{};
     QueryWorkSet workSet{};
     LoadedRecordFlags loaded{};
+    RunContext lookups;
     FieldProducerContext context;
 
     explicit RunRecords(const LetterCriteria &criteria) {
+        context.lookups = &lookups;
         context.criteria = &criteria;
         context.patient = &patient;
         context.appointment = &appointment;

@@ -122,7 +122,8 @@ TEST(ListFields, TheReferralSourceLinesReferredByFields) {
         ReferralSourceRecord source{};
         ASSERT_TRUE(ReadSource(c.sourceId, source));
         std::string line;
-        AppendReferralSourceFields(nullptr, c.criteria, source, maria, line);
+        RunContext run;
+        AppendReferralSourceFields(run, nullptr, c.criteria, source, maria, line);
         if (!line.empty()) line.pop_back();
         EXPECT_EQ(line, c.expected);
     }

@@ -25,7 +25,8 @@ LetterCriteria Selecting(std::initializer_list<int> fields) {
     return criteria;
 }
 
-Candidate::Candidate(const LetterCriteria &selection) : criteria(selection) {
+Candidate::Candidate(const LetterCriteria &selection, RunContext *run) : criteria(selection) {
+    context.lookups = run != nullptr ? run : &own;
     context.criteria = &criteria;
     context.patient = &patient;
     context.appointment = &appointment;

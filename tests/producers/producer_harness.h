@@ -26,8 +26,10 @@ std::string Fields(std::initializer_list<std::string> fields);
 LetterCriteria Selecting(std::initializer_list<int> fields);
 
 // One candidate of a run: its patient record (read from the practice), the slots, the flags and
-// the appointment buffer, and the producers' context over them.
+// the appointment buffer, and the producers' context over them. Its look-ups go through the run
+// context given (several candidates of one run) or, without one, through a context of its own.
 struct Candidate {
+    RunContext own;
     PatientRecord patient{};
     AppointmentRecord appointment{};
     QueryWorkSet workSet{};
@@ -35,7 +37,7 @@ struct Candidate {
     FieldProducerContext context;
     LetterCriteria criteria{};
 
-    explicit Candidate(const LetterCriteria &selection);
+    explicit Candidate(const LetterCriteria &selection, RunContext *run = nullptr);
     // Reads the patient and, when given, the run's referral sources into their slots.
     bool Read(int32_t patientId, int32_t referredById = 0, int32_t referredToId = 0);
     // The record line of the producers of every selected byte, without its "\r\n".

@@ -68,7 +68,6 @@ TEST_F(ProducersTest, ARunFormatsSocialSecurityNumbersForItsCountry) {
     GTEST_SKIP() << "the country code is the Windows profile's, which every test program of the prefix shares";
 #else
     testsupport::ScopedCountryCode canada(2, practice_.folder());
-    FieldProducerScope run;
     ExpectLines({{"grouped 3-3-3 in Canada", 1001, Selecting({16}), Fields({"123-456-789"})}});
 #endif
 }

@@ -86,18 +86,16 @@ TEST_F(ReadsTest, TheCandidateIsTheCurrentPatientAgainAfterReadingAnother) {
     DB_CloseFile(kPatientDescriptor);
 }
 
-// With the scopes a run keeps (the filters' own lookups compute the visit and referral dates and
-// the payment agreement's state).
+// With the context a run keeps (its own session computes the visit and referral dates and the
+// payment agreement's state).
 TEST_F(ReadsTest, ARunPreparesItsStatementsOnce) {
     LetterCriteria everything{};
     for (int field = 0; field <= kMaxMergeField; ++field) SelectField(everything, field);
-    ReferralLookupScope referralLookups;
-    PatientFilterScope filterLookups;
-    FieldProducerScope run;
+    RunContext run;
     const int32_t patients[] = {1001, 1002, 1004, 1001, 1002, 1004};
     int32_t preparedAfterFirstRound = 0;
     for (size_t i = 0; i < std::size(patients); ++i) {
-        Candidate candidate(everything);
+        Candidate candidate(everything, &run);
         ASSERT_TRUE(candidate.Read(patients[i], patients[i] == 1001 ? 301 : 0, patients[i] == 1001 ? 300 : 0));
         candidate.Line();
         if (i == 2) preparedAfterFirstRound = TDB_StatStatementsPrepared();
@@ -109,24 +107,24 @@ TEST_F(ReadsTest, ARunPreparesItsStatementsOnce) {
 // change during a run: each is read the first time a line needs it.
 TEST_F(ReadsTest, ARunReadsThePracticesOwnRecordsOnce) {
     const LetterCriteria selection = Selecting({17, 70, 154, 161, 165, 185, 221, 226});
-    const auto readAll = [&] {
+    const auto readAll = [&](RunContext *run) {
         for (int32_t patientId : {1001, 1004, 1001, 1004}) {
-            Candidate candidate(selection);
+            Candidate candidate(selection, run);
             ASSERT_TRUE(candidate.Read(patientId));
             candidate.Line();
         }
     };
     // Without a run every line reads them again.
     TDB_StatReset();
-    readAll();
+    readAll(nullptr);
     EXPECT_GT(TDB_StatRecordsRead(kProviderFile), 0);
     EXPECT_GT(TDB_StatRecordsRead(kPracticeDefinitionFile), 0);
     EXPECT_GT(TDB_StatRecordsRead(kCareTypeFile), 0);
 
-    FieldProducerScope run;
-    readAll();
+    RunContext run;
+    readAll(&run);
     TDB_StatReset();
-    readAll();
+    readAll(&run);
     EXPECT_EQ(TDB_StatRecordsRead(kProviderFile), 0);
     EXPECT_EQ(TDB_StatRecordsRead(kPracticeDefinitionFile), 0);
     EXPECT_EQ(TDB_StatRecordsRead(kCareTypeFile), 0);

@@ -7,6 +7,7 @@
 
 #include "mergefile/field_producers_values.h"
 #include "mergefile/merge_line.h"
+#include "util/formats.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(FieldValues, CityLines) {
     };
     for (const Case &c : cases) {
         std::string line;
-        AppendCityLineField(line, c.city, c.state, c.zip);
+        AppendCityLineField(line, c.city, c.state, c.zip, kZipCodes);
         EXPECT_EQ(line, c.field) << c.city << "|" << c.state << "|" << c.zip;
     }
 }

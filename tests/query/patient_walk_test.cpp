@@ -507,7 +507,8 @@ TEST(QuickLetter, PatientsOwnPrivacyRequestShows9240) {
     LetterCriteria criteria{};
     criteria.privacyMode = 2;
     LoadedRecordFlags loaded{};
-    if (PassesBasicFilters(nullptr, criteria, asking, loaded)) GTEST_SKIP() << "the privacy filter is not in yet";
+    RunContext run;
+    if (PassesBasicFilters(run, nullptr, criteria, asking, loaded)) GTEST_SKIP() << "the privacy filter is not in yet";
 
     QueryPractice practice(kQuickPractice);
     ASSERT_TRUE(practice.ready()) << practice.problem();

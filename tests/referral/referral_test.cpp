@@ -66,6 +66,7 @@ struct FindCase {
 };
 
 TEST(FindReferral, QualificationPerDirectionAndCriteria) {
+    RunContext run;
     const int32_t march1 = TLV_DateIn(2025, 3, 1);
     const FindCase cases[] = {
         {"newest referred-by source", 1, kReferredBy, 0, 0, 0, "", "", 0, 11, 0},
@@ -106,28 +107,29 @@ TEST(FindReferral, QualificationPerDirectionAndCriteria) {
         privacySkipReason = kNoPrivacySkip;
         ReferralSourceRecord slot{};
         slot.sourceId.set(77);  // an earlier candidate's
-        const int16_t result = FindReferral(nullptr, criteria, Patient(test.patient), test.direction, slot);
+        const int16_t result = FindReferral(run, nullptr, criteria, Patient(test.patient), test.direction, slot);
         EXPECT_EQ(result, test.found != 0 ? 1 : 0);
         EXPECT_EQ(slot.sourceId.get(), test.found);
         EXPECT_EQ(privacySkipReason, test.reason);
     }
 }
 
-TEST(FindReferral, SharesTheRunsSessionInsideAScope) {
+TEST(FindReferral, SharesTheRunsSessionInsideOneRunContext) {
     QueryPractice practice(kPractice);
     ASSERT_TRUE(practice.ready()) << practice.problem();
+    RunContext run;
     LetterCriteria criteria{};
     ReferralSourceRecord slot{};
-    ReferralLookupScope scope;
-    ASSERT_EQ(FindReferral(nullptr, criteria, Patient(1), kReferredBy, slot), 1);
+    ASSERT_EQ(FindReferral(run, nullptr, criteria, Patient(1), kReferredBy, slot), 1);
     const int32_t prepared = TDB_StatStatementsPrepared();
-    for (int i = 0; i < 20; ++i) FindReferral(nullptr, criteria, Patient(1 + i % 3), kReferredBy, slot);
+    for (int i = 0; i < 20; ++i) FindReferral(run, nullptr, criteria, Patient(1 + i % 3), kReferredBy, slot);
     EXPECT_EQ(TDB_StatStatementsPrepared(), prepared);  // nothing started or prepared per candidate
 }
 
 TEST(PassesReferredBy, PatientSourceIsComparedUnderItsPatientsName) {
     QueryPractice practice(kPractice);
     ASSERT_TRUE(practice.ready()) << practice.problem();
+    RunContext run;
     LetterCriteria criteria{};
     criteria.referredByFlags = 0x10 | 1;
     criteria.referredByRange.from.set("Eight, E");  // the stored name "Stale" would sort after it
@@ -136,7 +138,7 @@ TEST(PassesReferredBy, PatientSourceIsComparedUnderItsPatientsName) {
     source.sourceId.set(13);
     source.lastName.set("Stale");
     source.patientOrAddressId.set(8);
-    EXPECT_EQ(PassesReferredBy(nullptr, criteria, source, Patient(2), TLV_DateIn(2025, 1, 1)), 1);
+    EXPECT_EQ(PassesReferredBy(run, nullptr, criteria, source, Patient(2), TLV_DateIn(2025, 1, 1)), 1);
     EXPECT_EQ(source.lastName.str(), "Eight");
     EXPECT_EQ(source.firstName.str(), "Ed");
     EXPECT_EQ(source.middleInitial.str(), "E");
@@ -145,30 +147,32 @@ TEST(PassesReferredBy, PatientSourceIsComparedUnderItsPatientsName) {
     EXPECT_EQ(source.emailAddress.str(), "ed@example.com");
 
     criteria.referredByRange.from.set("F");
-    EXPECT_EQ(PassesReferredBy(nullptr, criteria, source, Patient(2), TLV_DateIn(2025, 1, 1)), 0);
+    EXPECT_EQ(PassesReferredBy(run, nullptr, criteria, source, Patient(2), TLV_DateIn(2025, 1, 1)), 0);
 }
 
 TEST(PassesReferredBySource, DateBoundsApplyWhenNotZero) {
     QueryPractice practice(kPractice);
     ASSERT_TRUE(practice.ready()) << practice.problem();
+    RunContext run;
     ReferralSourceRecord source{};
     source.kind = kReferralSourceOther;
     source.lastName.set("Dr Able");
     LetterCriteria criteria{};
     criteria.referredByFlags = 0x20 | 4;
     const int32_t day = TLV_DateIn(2025, 1, 1);
-    EXPECT_EQ(PassesReferredBySource(nullptr, criteria, source, day), 1);  // bound 0: open
+    EXPECT_EQ(PassesReferredBySource(run, nullptr, criteria, source, day), 1);  // bound 0: open
     criteria.referredByDateRange.from.set(day + 1);
-    EXPECT_EQ(PassesReferredBySource(nullptr, criteria, source, day), 0);
+    EXPECT_EQ(PassesReferredBySource(run, nullptr, criteria, source, day), 0);
     criteria.referredByDateRange.from.set(day);
-    EXPECT_EQ(PassesReferredBySource(nullptr, criteria, source, day), 1);
+    EXPECT_EQ(PassesReferredBySource(run, nullptr, criteria, source, day), 1);
     criteria.referredByFlags = 0x10;  // patient sources only
-    EXPECT_EQ(PassesReferredBySource(nullptr, criteria, source, day), 0);
+    EXPECT_EQ(PassesReferredBySource(run, nullptr, criteria, source, day), 0);
 }
 
 TEST(ReferringPatientAllowsMail, PrivacyModesThatHonourTheRequest) {
     QueryPractice practice(kPractice);
     ASSERT_TRUE(practice.ready()) << practice.problem();
+    RunContext run;
     struct Case {
         uint8_t privacyMode;
         int32_t referrer;
@@ -178,7 +182,7 @@ TEST(ReferringPatientAllowsMail, PrivacyModesThatHonourTheRequest) {
         SCOPED_TRACE(std::to_string(test.privacyMode) + " " + std::to_string(test.referrer));
         LetterCriteria criteria{};
         criteria.privacyMode = test.privacyMode;
-        EXPECT_EQ(ReferringPatientAllowsMail(criteria, test.referrer), test.allows);
+        EXPECT_EQ(ReferringPatientAllowsMail(run, criteria, test.referrer), test.allows);
     }
 }
 
