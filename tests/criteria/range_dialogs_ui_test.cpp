@@ -17,6 +17,7 @@
 #include "query/query_state.h"
 #include "test_support/environment.h"
 #include "test_support/message_capture.h"
+#include "test_support/practice_session.h"
 #include "tlv32.h"
 #include "uiauto.h"
 
@@ -610,6 +611,97 @@ TEST_F(RangeDialogs, CityAndZipRangesStoreAllAndOrderByteWise) {
               1);
     EXPECT_EQ(criteria_.zipRange.from.str(), "k1a0b1");
     EXPECT_EQ(criteria_.zipRange.to.str(), "m5v2t6");
+}
+
+// ---- The finders behind ">>"
+
+constexpr char kFinderPractice[] = R"({
+  "employer": [{"employerId": 50, "employerName": "Acme Tools", "city": "Decatur"}],
+  "insurancePlan": [{"planId": 70, "planName": "Delta Dental", "city": "Chicago"}],
+  "patient": [{"patientId": 1001, "lastName": "Brown", "firstName": "Ann"}],
+  "zipCode": [{"zip": "62704", "city": "Springfield", "state": "IL"}]
+})";
+
+enum : int { kFinderList = 903, kFinderEdit = 904 };
+
+// Picks the first line of the finder titled `title` (opened by the ">>" just pressed) and presses
+// its OK ("&Select" in the place finder).
+void ChooseFirstLine(const wchar_t *title, const wchar_t *typed = nullptr) {
+    HWND finder = WaitForWindow(DialogTitled(title), 10000);
+    ASSERT_NE(finder, nullptr) << Narrow(title);
+    if (typed != nullptr) SetControlText(finder, kFinderEdit, typed);
+    ASSERT_TRUE(WaitUntil([&] { return !ListBoxLines(finder, kFinderList).empty(); }, 5000)) << Narrow(title);
+    ASSERT_TRUE(SelectListBoxLine(finder, kFinderList, 0));
+    ASSERT_TRUE(ClickButton(finder, IDOK));
+    ASSERT_TRUE(WaitForWindowGone(finder));
+}
+
+bool EditShows(HWND dialog, int edit, const std::wstring &text) {
+    return WaitUntil([&] { return ControlText(dialog, edit) == text; }, 5000);
+}
+
+TEST(RangeDialogFinders, FillTheNameEditsAndWriteThePlanIdentifierAtOnce) {
+    testsupport::PracticeSession practice(kFinderPractice);
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    LetterCriteria criteria{};
+
+    EXPECT_EQ(RunDialog(L"Select Employer Name Range",
+                        [&] { return EditEmployerRange(nullptr, "Select Employer Name Range", criteria.employerRange); },
+                        [&](HWND d) {
+                            ASSERT_TRUE(ClickButton(d, kFromFind));
+                            ChooseFirstLine(L"Employers");
+                            EXPECT_TRUE(EditShows(d, kFromName, L"Acme Tools"));
+                            PressOk(d);
+                        }),
+              1);
+    EXPECT_EQ(criteria.employerRange.from.str(), "Acme Tools");
+
+    // The plan's identifier is in the record as soon as it is chosen: Cancel keeps it.
+    uint8_t coverage = 0;
+    EXPECT_EQ(RunDialog(L"Select Dental Insurance Name Range",
+                        [&] {
+                            return EditDentalInsuranceRange(nullptr, "Select Dental Insurance Name Range",
+                                                            criteria.dentalPlanRange, criteria.remainingBenefitsRange,
+                                                            coverage, criteria);
+                        },
+                        [&](HWND d) {
+                            ASSERT_TRUE(ClickButton(d, kFromFind));
+                            ChooseFirstLine(L"Dental Insurance Plans");
+                            EXPECT_TRUE(EditShows(d, kFromName, L"Delta Dental"));
+                            ClickButton(d, IDCANCEL);
+                        }),
+              0);
+    EXPECT_EQ(criteria.dentalPlanIdRange.from.get(), 70);
+    EXPECT_TRUE(criteria.dentalPlanRange.from.empty()) << "the name itself waits for OK";
+
+    // "Referred by Patient" finds patients; the edit takes the name without the finder's marker.
+    uint8_t kind = kReferredByPatient;
+    EXPECT_EQ(RunDialog(L"Select Referred By Range",
+                        [&] {
+                            return EditReferredByRange(nullptr, "Select Referred By Range", criteria.referredByRange,
+                                                       criteria.referredByDateRange, kind, criteria.skipNonPersons,
+                                                       criteria.multipleReferralsPerLetter);
+                        },
+                        [&](HWND d) {
+                            ASSERT_TRUE(ClickButton(d, kFromFind));
+                            ChooseFirstLine(L"Select Patient", L"Brown");
+                            EXPECT_TRUE(WaitUntil([&] { return ControlText(d, kFromName).rfind(L"Brown", 0) == 0; },
+                                                  5000))
+                                << Narrow(ControlText(d, kFromName));
+                            PressOk(d);
+                        }),
+              1);
+    EXPECT_EQ(criteria.referredByRange.from.str().rfind("Brown", 0), 0u) << criteria.referredByRange.from.str();
+
+    EXPECT_EQ(RunDialog(L"Select City Range", [&] { return EditCityRange(nullptr, criteria); },
+                        [&](HWND d) {
+                            ASSERT_TRUE(ClickButton(d, kFromFind));
+                            ChooseFirstLine(L"City Information");
+                            EXPECT_TRUE(EditShows(d, kFromName, L"Springfield"));
+                            PressOk(d);
+                        }),
+              1);
+    EXPECT_EQ(criteria.cityRange.from.str(), "Springfield");
 }
 
 }  // namespace
