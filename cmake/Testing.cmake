@@ -17,3 +17,25 @@ function(letters_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# The private PostgreSQL server of the tests (scripts/pg-server.sh): CTest starts it before the
+# first test that needs it and stops it after the last, so that `ctest` alone runs every test.
+if(LETTERS_HAVE_LIBPQ)
+  set(LETTERS_PG_SERVER ${CMAKE_BINARY_DIR}/pgserver)
+  add_test(NAME postgresql_server_start COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/pg-server.sh start ${LETTERS_PG_SERVER})
+  add_test(NAME postgresql_server_stop COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/pg-server.sh stop ${LETTERS_PG_SERVER})
+  set_tests_properties(postgresql_server_start PROPERTIES FIXTURES_SETUP postgresql_server)
+  set_tests_properties(postgresql_server_stop PROPERTIES FIXTURES_CLEANUP postgresql_server)
+endif()
+
+# letters_test_on_postgresql(NAME): the test program NAME (a letters_test) once more, as
+# NAME_postgresql, with its practices on the test server instead of in folders.
+function(letters_test_on_postgresql name)
+  if(NOT LETTERS_HAVE_LIBPQ)
+    return()
+  endif()
+  add_test(NAME ${name}_postgresql COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name}_postgresql PROPERTIES
+    FIXTURES_REQUIRED postgresql_server
+    ENVIRONMENT "LETTERS_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TOLVANE_TEST_POSTGRESQL=${LETTERS_PG_SERVER};PGPASSFILE=${LETTERS_PG_SERVER}/pgpass")
+endfunction()

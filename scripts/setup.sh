@@ -13,6 +13,8 @@ export DEBIAN_FRONTEND=noninteractive
 #   g++-mingw-w64-i686 gcc-mingw-w64-i686    the Windows build (i686 only; windres comes with them)
 #   libgtest-dev libgmock-dev               the tests (built from /usr/src/googletest)
 #   libsqlite3-dev                          SQLite of the native build
+#   libpq-dev postgresql                    libpq of the native build's PostgreSQL engine; the
+#                                           private server of the tests and the demo
 #   wine wine32:i386 wine64 fonts-wine      running the Windows build (WINEARCH=win64 with 32-bit
 #                                           programs); Wine's fonts for the dialogs and title bars
 #   xvfb x11-utils                          the headless display of the tests and xdpyinfo
@@ -22,7 +24,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   build-essential cmake ninja-build
   g++-mingw-w64-i686 gcc-mingw-w64-i686
-  libgtest-dev libgmock-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libsqlite3-dev libpq-dev postgresql
   wine wine32:i386 wine64 fonts-wine xvfb x11-utils xdotool imagemagick
   libreoffice-writer-nogui poppler-utils
 )

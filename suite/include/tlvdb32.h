@@ -195,7 +195,15 @@ TDB_API int16_t TDB_GetIndexFile(int16_t index);
 TDB_API int32_t TDB_BuildKey(int16_t index, const void *record, int32_t recordLength, void *key,
                              int32_t keySize);
 
-/* Creates an empty practice database at location (a folder that must exist). 1 on success; 0
+/* Database locations. A folder holds a practice database on SQLite; a PostgreSQL connection URI
+ * ("postgresql://host:port/dbname?...", also "postgres://") or a libpq service name
+ * ("service=letters ...") names one on a PostgreSQL server. A location never carries a password:
+ * one that does is refused, and libpq finds it in its password file or service file.
+ * TDB_LocationIsServer answers 1 for a server location, 0 for a folder. */
+TDB_API int16_t TDB_LocationIsServer(const char *location);
+
+/* Creates an empty practice database at location (a folder that must exist, or a PostgreSQL
+ * database that must exist and hold no practice database yet). 1 on success; 0
  * with the reason in TDB_InitFailureText (it never overwrites a database).
  * Never called by the letters program: creating a database is tdbtool's job. */
 TDB_API int16_t TDB_CreateDataBase(const char *location);

@@ -105,7 +105,7 @@ TLV_API int16_t TLV_DBFindErr(TLV_WINDOW window) {
     std::string text = "The practice database could not be opened.";
     if (!reason.empty()) text += "\n\n" + reason;
     text += "\n\nCheck that the server is reachable and that the \"DataPath\" setting in TOLVANE.INI names the "
-            "practice database folder.";
+            "practice database folder, or its PostgreSQL server and database.";
     ShowMessage(window, TLV_MSG_DB_NOT_FOUND, text, TLV_MB_OK);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "text_util.h"
 #include "tlv32.h"
+#include "tlvdb32.h"
 
 #include <cerrno>
 #include <climits>
@@ -121,9 +122,18 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
     return folder + platform::PathSeparator() + name;
 }
 
+/* A data path that names a database server (a PostgreSQL URI or service name) is no folder: it is
+ * passed on as it stands. */
+static bool NamesServer(const std::string &location) {
+    return TDB_LocationIsServer(location.c_str()) == 1;
+}
+
 std::string DataFolder() {
+    if (auto fromEnvironment = platform::Environment("TOLVANE_DATA"); fromEnvironment && NamesServer(*fromEnvironment))
+        return *fromEnvironment;
     if (auto fromEnvironment = EnvironmentFolder("TOLVANE_DATA")) return WithoutTrailingSeparator(*fromEnvironment);
     std::string configured(Trim(ReadProfileValue(nullptr, "GENERAL", "DataPath").value_or("")));
+    if (NamesServer(configured)) return configured;
     if (configured.empty()) configured = "data";
     return WithoutTrailingSeparator(JoinPath(ConfigFolder(), configured));
 }
@@ -135,8 +145,11 @@ std::string ExportFolder() {
     std::string configured = fromEnvironment
                                  ? *fromEnvironment
                                  : std::string(Trim(ReadProfileValue(nullptr, "GENERAL", "ExportPath").value_or("")));
-    std::string folder = configured.empty() ? JoinPath(ParentFolder(DataFolder()), "export")
-                                            : JoinPath(ConfigFolder(), configured);
+    /* Without a setting, beside the data folder; a practice on a server has none: beside the
+     * configuration then. */
+    const std::string data = DataFolder();
+    const std::string home = NamesServer(data) ? ConfigFolder() : ParentFolder(data);
+    std::string folder = configured.empty() ? JoinPath(home, "export") : JoinPath(ConfigFolder(), configured);
     if (!EndsWithSeparator(folder)) folder += platform::PathSeparator();
     // The merge data files are created here; a fresh installation has no such folder yet.
     std::error_code ignored;

@@ -317,6 +317,10 @@ int16_t TDB_InitDataBase(const char *location) {
     return InitDatabase(location);
 }
 
+int16_t TDB_LocationIsServer(const char *location) {
+    return (location && EngineOfLocation(location) == EngineKind::Postgresql) ? 1 : 0;
+}
+
 int16_t TDB_CreateDataBase(const char *location) {
     Guard guard(Lib().mutex);
     return CreateDatabase(location) == 1 ? 1 : 0;
@@ -330,7 +334,7 @@ const char *TDB_InitFailureText(void) {
 TDB_HANDLE TDB_StartSession(int16_t mode) {
     Guard guard(Lib().mutex);
     Library &lib = Lib();
-    if (lib.databasePath.empty()) {
+    if (lib.address.kind == EngineKind::None) {
         Answer(nullptr, TDB_ERR_NO_DATABASE, 0);
         return 0;
     }
@@ -347,8 +351,8 @@ TDB_HANDLE TDB_StartSession(int16_t mode) {
         if (!batchHost && &other != raw && other.HostsBatchOfThisThread()) batchHost = &other;
     });
     if (batchHost) {
-        raw->JoinBatchOf(*batchHost, lib.lockPath);
-    } else if (int16_t error = raw->Open(lib.databasePath, lib.lockPath)) {
+        raw->JoinBatchOf(*batchHost, lib.address);
+    } else if (int16_t error = raw->Open(lib.address)) {
         lib.sessions.Remove(handle);
         Answer(nullptr, error, 0);
         return 0;

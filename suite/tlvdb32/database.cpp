@@ -1,11 +1,14 @@
 /*
- * Finding and creating the practice database. A database is a folder holding the SQLite file
- * "practice.tdb"; its meta table marks it as a practice database and carries the schema version.
- * TDB_InitDataBase only ever opens an existing database; creating one is tdbtool's job.
+ * Finding and creating the practice database. The location names the engine (engine.h): a folder
+ * holding the SQLite file "practice.tdb", or a PostgreSQL database (database_pg.cpp). Either way a
+ * meta table marks it as a practice database and carries the schema version. TDB_InitDataBase
+ * only ever opens an existing database; creating one is tdbtool's job.
  */
+#include "engine.h"
 #include "library.h"
 #include "operations.h"
 
+#include <sqlite3.h>
 #include <tlvdb32.h>
 
 #include <cstdio>
@@ -15,16 +18,15 @@
 namespace tdb {
 namespace {
 
-constexpr int kSchemaVersion = 1;
-/* As long as a session waits: another station may be writing while this one starts. */
-constexpr int kBusyTimeoutMs = 2000;
-
-std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
-
 int16_t Fail(const std::string &text) {
     Lib().failureText = text;
     return TDB_INIT_FAILED;
 }
+
+/* As long as a session waits: another station may be writing while this one starts. */
+constexpr int kBusyTimeoutMs = 2000;
+
+std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
 
 struct Connection {
     sqlite3 *db = nullptr;
@@ -144,32 +146,25 @@ std::string SchemaSql() {
 
 }  // namespace
 
-int16_t InitDatabase(const char *location) {
-    Library &lib = Lib();
-    lib.databasePath.clear();
-    lib.lockPath.clear();
-    if (!location || !*location) return Fail("No database folder was given.");
-    const std::string folder = location;
-    if (!FolderExists(folder)) return Fail("The database folder " + Quoted(folder) + " does not exist.");
+std::string OpenSqliteDatabase(const std::string &folder, DatabaseAddress *address) {
+    if (!FolderExists(folder)) return "The database folder " + Quoted(folder) + " does not exist.";
     const std::string path = JoinPath(folder, kDatabaseFileName);
     if (!FileExists(path))
-        return Fail("The database folder " + Quoted(folder) + " holds no practice database (no file " +
-                    kDatabaseFileName + ").");
+        return "The database folder " + Quoted(folder) + " holds no practice database (no file " +
+               kDatabaseFileName + ").";
     const std::string problem = Problem(path);
-    if (!problem.empty()) return Fail(problem);
-    lib.databasePath = path;
-    lib.lockPath = JoinPath(folder, kLockFileName);
-    lib.failureText.clear();
-    return TDB_INIT_READY;
+    if (!problem.empty()) return problem;
+    address->kind = EngineKind::Sqlite;
+    address->path = path;
+    address->lockPath = JoinPath(folder, kLockFileName);
+    return std::string();
 }
 
-int16_t CreateDatabase(const char *location) {
-    if (!location || !*location) return Fail("No database folder was given.");
-    const std::string folder = location;
-    if (!FolderExists(folder)) return Fail("The database folder " + Quoted(folder) + " does not exist.");
+std::string CreateSqliteDatabase(const std::string &folder) {
+    if (!FolderExists(folder)) return "The database folder " + Quoted(folder) + " does not exist.";
     const std::string path = JoinPath(folder, kDatabaseFileName);
     if (FileExists(path))
-        return Fail("The folder " + Quoted(folder) + " already holds a practice database; it is left as it is.");
+        return "The folder " + Quoted(folder) + " already holds a practice database; it is left as it is.";
     std::string error;
     {
         Connection connection;
@@ -183,8 +178,33 @@ int16_t CreateDatabase(const char *location) {
     }
     if (!error.empty()) {
         std::remove(path.c_str());
-        return Fail("The practice database " + Quoted(path) + " could not be created (" + error + ").");
+        return "The practice database " + Quoted(path) + " could not be created (" + error + ").";
     }
+    return std::string();
+}
+
+int16_t InitDatabase(const char *location) {
+    Library &lib = Lib();
+    lib.address = DatabaseAddress();
+    if (!location || !*location) return Fail("No database folder was given.");
+    const std::string place = location;
+    DatabaseAddress address;
+    const std::string problem = EngineOfLocation(place) == EngineKind::Postgresql
+                                    ? OpenPostgresqlDatabase(place, &address)
+                                    : OpenSqliteDatabase(place, &address);
+    if (!problem.empty()) return Fail(problem);
+    lib.address = address;
+    lib.failureText.clear();
+    return TDB_INIT_READY;
+}
+
+int16_t CreateDatabase(const char *location) {
+    if (!location || !*location) return Fail("No database folder was given.");
+    const std::string place = location;
+    const std::string problem = EngineOfLocation(place) == EngineKind::Postgresql
+                                    ? CreatePostgresqlDatabase(place)
+                                    : CreateSqliteDatabase(place);
+    if (!problem.empty()) return Fail(problem);
     Lib().failureText.clear();
     return 1;
 }

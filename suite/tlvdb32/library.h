@@ -30,8 +30,7 @@ struct Stats {
 
 struct Library {
     std::mutex mutex;
-    std::string databasePath;          /* empty until TDB_InitDataBase found a database */
-    std::string lockPath;
+    DatabaseAddress address;           /* kind None until TDB_InitDataBase found a database */
     std::string failureText;
     HandleTable<Session> sessions{kSessionKind};
     HandleTable<OpenFile> files{kFileKind};

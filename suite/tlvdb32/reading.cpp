@@ -61,26 +61,20 @@ void Place(Cursor &cursor, const IndexDef *index, const uint8_t *key, int keyLen
     cursor.stamp = Lib().NewStamp();
 }
 
-/* The seek key is copied; a bound is copied unless it is one of the library's constant keys, which
- * SQLite may go on reading for as long as the statement steps. */
+/* The seek key is copied; a bound is copied unless it is one of the library's constant keys. */
 void Bind(Statement &statement, const Seek &seek, const uint8_t *bound, int32_t boundLength,
           bool boundIsConstant) {
-    sqlite3_stmt *q = statement.stmt;
-    sqlite3_bind_blob(q, 1, seek.length ? seek.key : kNoBytes, seek.length, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(q, 2, seek.position);
-    sqlite3_bind_blob(q, 3, boundLength ? bound : kNoBytes, boundLength,
-                      boundIsConstant ? SQLITE_STATIC : SQLITE_TRANSIENT);
+    statement.query->Start(seek.key, seek.length, seek.position, bound, boundLength, boundIsConstant);
 }
 
 /* The row the statement stands on becomes the current record of the file and the cursor's place. */
 int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement &statement,
-                const Exact *mustEqual) {
-    sqlite3_stmt *q = statement.stmt;
-    const int64_t position = sqlite3_column_int64(q, 0);
-    const uint8_t *key = static_cast<const uint8_t *>(sqlite3_column_blob(q, 1));
-    const int keyLength = sqlite3_column_bytes(q, 1);
-    const uint8_t *record = static_cast<const uint8_t *>(sqlite3_column_blob(q, 2));
-    const int recordLength = sqlite3_column_bytes(q, 2);
+                const Row &row, const Exact *mustEqual) {
+    const int64_t position = row.position;
+    const uint8_t *key = row.key;
+    const int keyLength = row.keyLength;
+    const uint8_t *record = row.record;
+    const int recordLength = row.recordLength;
     Lib().stats.CountRead(file.def->number);
     if (mustEqual && (keyLength != mustEqual->length ||
                       std::memcmp(key, mustEqual->key, size_t(keyLength)) != 0))
@@ -112,8 +106,7 @@ int16_t Fetch(OpenFile &file, Cursor &cursor, const IndexDef &index, Direction d
     Session &session = *file.session;
     if (int16_t error = session.BeginRead()) return error;
     Statement *statement = nullptr;
-    const StatementKind kind =
-        direction == Direction::Forward ? StatementKind::Forward : StatementKind::Backward;
+    const QueryKind kind = direction == Direction::Forward ? QueryKind::Forward : QueryKind::Backward;
     if (int16_t error = session.Get(kind, *file.def, &index, &statement)) return error;
 
     const bool stepping = !from && statement->active && statement->servingCursor == cursor.id &&
@@ -138,12 +131,12 @@ int16_t Fetch(OpenFile &file, Cursor &cursor, const IndexDef &index, Direction d
             Bind(*statement, seek, kNoBytes, 0, true);
         session.MarkActive(*statement);
     }
-    const int rc = sqlite3_step(statement->stmt);
+    Row row;
+    const int16_t stepped = statement->query->Step(&row);
     statement->servingStamp = 0;
-    if (rc == SQLITE_ROW) return TakeRow(file, cursor, index, *statement, mustEqual);
+    if (stepped == TDB_OK) return TakeRow(file, cursor, index, *statement, row, mustEqual);
     session.Rewind(*statement);
-    if (rc == SQLITE_DONE) return TDB_ERR_NOT_FOUND;
-    return FailureOf(rc);
+    return stepped;
 }
 
 /* The least key after every key that begins with `prefix`; empty when there is none. */
@@ -230,18 +223,17 @@ int16_t ReadAtPosition(OpenFile &file, int64_t position) {
 
     if (int16_t error = session.BeginRead()) return error;
     Statement *statement = nullptr;
-    if (int16_t error = session.Get(StatementKind::AtPosition, *file.def, nullptr, &statement))
+    if (int16_t error = session.Get(QueryKind::AtPosition, *file.def, nullptr, &statement))
         return error;
     session.Rewind(*statement);
-    sqlite3_bind_int64(statement->stmt, 1, position);
-    const int rc = sqlite3_step(statement->stmt);
-    if (rc != SQLITE_ROW) {
+    statement->query->StartAt(position);
+    Row row;
+    if (int16_t error = statement->query->Step(&row)) {
         session.Rewind(*statement);
-        if (rc == SQLITE_DONE) return TDB_ERR_NOT_FOUND;
-        return FailureOf(rc);
+        return error;
     }
-    const uint8_t *record = static_cast<const uint8_t *>(sqlite3_column_blob(statement->stmt, 0));
-    const int length = sqlite3_column_bytes(statement->stmt, 0);
+    const uint8_t *record = row.record;
+    const int length = row.recordLength;
     Lib().stats.CountRead(file.def->number);
     const bool intact = record && RecordLengthFits(*file.def, length);
     const int16_t error =

@@ -17,105 +17,15 @@ namespace {
  * (42) instead of freezing this one. A caller that retries 42 sets shorter waits. */
 constexpr int kBusyTimeoutMs = 2000;
 constexpr uint64_t kReadTransactionMs = 100;
-/* Page cache of each connection. A letter run reads each record once in one pass, and the
- * system's file cache keeps the pages it has read anyway, so a large cache of its own buys the
- * run nothing but the time to fill and free it, and every session of the process has its own.
- * A station that serves many screens at once over a slow share may want more: the environment
- * variable TOLVANE_DB_CACHE_MB gives it (1 to 1024 megabytes). */
-constexpr int kDefaultCacheKiB = 4 * 1024;
-constexpr int kMaxCacheMiB = 1024;
 
-int CacheKiB() {
-    static const int kib = [] {
-        const char *setting = std::getenv("TOLVANE_DB_CACHE_MB");
-        const int mib = setting ? std::atoi(setting) : 0;
-        return (mib >= 1 && mib <= kMaxCacheMiB) ? mib * 1024 : kDefaultCacheKiB;
-    }();
-    return kib;
-}
-
-uint64_t StatementKey(StatementKind kind, int16_t file, int16_t index) {
+uint64_t StatementKey(QueryKind kind, int16_t file, int16_t index) {
     return (uint64_t(kind) << 32) | (uint64_t(uint16_t(file)) << 16) | uint16_t(index);
-}
-
-std::string Table(const FileDef &file) { return "f" + std::to_string(file.number); }
-std::string Column(const IndexDef &index) { return "k" + std::to_string(index.number); }
-
-/* Every text is made from the file and index numbers of the schema table, never from a caller's
- * bytes; keys and records are always bound. */
-std::string SqlFor(StatementKind kind, const FileDef &file, const IndexDef *index) {
-    const std::string t = Table(file);
-    switch (kind) {
-    case StatementKind::Forward: {
-        const std::string k = Column(*index);
-        return "SELECT pos, " + k + ", rec FROM " + t + " WHERE (" + k + ", pos) > (?1, ?2) AND " +
-               k + " < ?3 ORDER BY " + k + ", pos";
-    }
-    case StatementKind::Backward: {
-        const std::string k = Column(*index);
-        return "SELECT pos, " + k + ", rec FROM " + t + " WHERE (" + k + ", pos) < (?1, ?2) AND " +
-               k + " >= ?3 ORDER BY " + k + " DESC, pos DESC";
-    }
-    case StatementKind::AtPosition:
-        return "SELECT rec FROM " + t + " WHERE pos = ?1";
-    case StatementKind::Insert: {
-        std::string columns = "rec", values = "?1";
-        int n = 1;
-        for (const IndexDef *i : IndexesOf(file.number)) {
-            columns += ", " + Column(*i);
-            values += ", ?" + std::to_string(++n);
-        }
-        return "INSERT INTO " + t + "(" + columns + ") VALUES(" + values + ")";
-    }
-    case StatementKind::Update: {
-        std::string sets = "rec = ?1";
-        int n = 1;
-        for (const IndexDef *i : IndexesOf(file.number))
-            sets += ", " + Column(*i) + " = ?" + std::to_string(++n);
-        return "UPDATE " + t + " SET " + sets + " WHERE pos = ?" + std::to_string(n + 1);
-    }
-    case StatementKind::Delete:
-        return "DELETE FROM " + t + " WHERE pos = ?1";
-    case StatementKind::Counter:
-        return "UPDATE counters SET last = last + 1 WHERE file = " + std::to_string(file.number) +
-               " RETURNING last";
-    }
-    return std::string();
 }
 
 }  // namespace
 
-int16_t FromSqlite(int rc) {
-    switch (rc & 0xFF) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-        return TDB_OK;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return TDB_ERR_LOCKED;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return TDB_ERR_DAMAGED;
-    case SQLITE_NOMEM:
-        return TDB_ERR_NO_MEMORY;
-    case SQLITE_CONSTRAINT:
-        return TDB_ERR_DUPLICATE;
-    case SQLITE_READONLY:
-        return TDB_ERR_READ_ONLY;
-    default:
-        return TDB_ERR_IO;
-    }
-}
-
-int16_t FailureOf(int rc) {
-    const int16_t error = FromSqlite(rc);
-    return error != TDB_OK ? error : int16_t(TDB_ERR_IO);
-}
-
 Session::Session(int16_t accessMode)
-    : accessMode_(accessMode), readWaitMs_(kBusyTimeoutMs), writeWaitMs_(kBusyTimeoutMs),
-      appliedWaitMs_(kBusyTimeoutMs) {}
+    : accessMode_(accessMode), readWaitMs_(kBusyTimeoutMs), writeWaitMs_(kBusyTimeoutMs) {}
 
 Session::~Session() {
     if (host_) {
@@ -129,43 +39,48 @@ Session::~Session() {
          * view moves on so that no record read in the host's view is taken as current. */
         guest->host_ = nullptr;
         guest->view_ = view_ + 1;
-        guest->OpenConnection(Lib().databasePath);
+        guest->OpenConnection(Lib().address);
     }
-    if (db_) {
+    if (engine_) {
         ResetActive();
-        if (writeOpen_) Exec(rollback_, "ROLLBACK");
-        else if (readOpen_) Exec(commit_, "COMMIT");
+        if (writeOpen_) engine_->Rollback();
+        else if (readOpen_) engine_->Commit();
     }
-    ReleaseAllLocks();
-    for (auto &claim : claims_)
-        if (claim.second.state) lockFile_.Unlock(LockOffset(claim.first, 0));
-    /* Only now: the host's handle no longer holds the bytes its guests claim on their own. */
+    if (locks_) {
+        ReleaseAllLocks();
+        for (auto &claim : claims_)
+            if (claim.second.state) locks_->Unlock(LockOffset(claim.first, 0));
+    }
+    /* Only now: the host's keeper no longer holds the places its guests claim on their own. */
     for (Session *guest : guests_) guest->TakeOverClaims();
-    for (auto &entry : statements_) sqlite3_finalize(entry.second->stmt);
-    for (Statement *s : {&begin_, &beginImmediate_, &commit_, &rollback_}) sqlite3_finalize(s->stmt);
-    if (db_) sqlite3_close_v2(db_);
+    statements_.clear();
 }
 
-int16_t Session::Open(const std::string &databasePath, const std::string &lockPath) {
-    if (int16_t error = OpenConnection(databasePath)) return error;
-    /* Without the lock file the session still reads in modes 0 and 5; taking a lock answers 36. */
-    lockPath_ = lockPath;
-    LockFileReady();
+/* Without a lock keeper the session still reads in modes 0 and 5; taking a lock answers 36. On
+ * PostgreSQL the session's connection keeps its locks. */
+int16_t Session::Open(const DatabaseAddress &address) {
+    if (int16_t error = OpenConnection(address)) return error;
+    locks_ = LocksOfEngine(*engine_);
+    if (!locks_) {
+        lockAddress_ = address;
+        LocksReady();
+    }
     return TDB_OK;
 }
 
-void Session::JoinBatchOf(Session &host, const std::string &lockPath) {
+void Session::JoinBatchOf(Session &host, const DatabaseAddress &address) {
     host_ = &host;
     host.guests_.push_back(this);
-    lockPath_ = lockPath;  /* opened when the session first locks a record */
+    lockAddress_ = address;  /* opened when the session first locks a record */
 }
 
-bool Session::LockFileReady() {
-    if (!lockFile_.IsOpen() && !lockPath_.empty()) {
-        lockFile_.Open(lockPath_);
-        lockPath_.clear();
+bool Session::LocksReady() {
+    if (!locks_ && lockAddress_.kind != EngineKind::None) {
+        ownLocks_ = OpenLockKeeper(lockAddress_);
+        locks_ = ownLocks_.get();
+        lockAddress_ = DatabaseAddress();
     }
-    return lockFile_.IsOpen();
+    return locks_ && locks_->IsOpen();
 }
 
 bool Session::HostsBatchOfThisThread() const {
@@ -178,50 +93,19 @@ void Session::SetBusyWaits(int readMs, int writeMs) {
     writeWaitMs_ = std::max(writeMs, 0);
 }
 
-void Session::ApplyBusyWait(int ms) { appliedWaitMs_ = ms; }
-
-/* SQLite's own waits between tries of a lock (its busy timeout's), up to the session's wait. */
-int Session::OnBusy(void *owner, int tries) {
-    Session &session = *static_cast<Session *>(owner);
-    /* Before waiting, the other sessions of this process end their read transactions: a station
-     * whose commit waits for their shared locks holds off every new reader meanwhile, this one
-     * too, and while this call waits the process makes no other call that could end them, nor
-     * can the idle-reader watchdog, which needs the library's mutex. Without this the commit and
-     * this read waited for each other until one of them gave up. */
-    if (tries == 0) EndOtherReads(session);
-    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    constexpr int kSteps = int(sizeof kDelaysMs / sizeof kDelaysMs[0]);
-    int waited = 0;
-    for (int i = 0; i < tries && i < kSteps; ++i) waited += kDelaysMs[i];
-    if (tries > kSteps) waited += (tries - kSteps) * kDelaysMs[kSteps - 1];
-    const int delay = std::min(kDelaysMs[std::min(tries, kSteps - 1)], session.appliedWaitMs_ - waited);
-    if (delay <= 0) return 0;
-    sqlite3_sleep(delay);
-    return 1;
-}
-
-int16_t Session::OpenConnection(const std::string &databasePath) {
-    const int rc = sqlite3_open_v2(PathForSqlite(databasePath).c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return rc == SQLITE_NOMEM ? int16_t(TDB_ERR_NO_MEMORY) : int16_t(TDB_ERR_IO);
-    sqlite3_busy_handler(db_, &Session::OnBusy, this);
-    const std::string cache = "PRAGMA cache_size = -" + std::to_string(CacheKiB());
-    sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
-    /* Deleted and rewritten records leave no old bytes behind in the file, whatever options the
-     * platform's SQLite was compiled with; so both builds also write the same file bytes. */
-    sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+int16_t Session::OpenConnection(const DatabaseAddress &address) {
+    int16_t error = TDB_OK;
+    engine_ = Connect(address, &error);
+    if (!engine_) return error;
+    /* Before waiting for another station, the other sessions of this process end their read
+     * transactions: a station whose commit waits for their shared locks holds off every new reader
+     * meanwhile, this one too, and while this call waits the process makes no other call that
+     * could end them, nor can the idle-reader watchdog, which needs the library's mutex. */
+    engine_->beforeWait = [this] { EndOtherReads(*this); };
     return TDB_OK;
 }
 
-int16_t Session::Prepare(const std::string &sql, Statement &statement) {
-    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &statement.stmt, nullptr);
-    if (rc != SQLITE_OK) return FailureOf(rc);
-    ++Lib().stats.statementsPrepared;
-    return TDB_OK;
-}
-
-int16_t Session::Get(StatementKind kind, const FileDef &file, const IndexDef *index,
+int16_t Session::Get(QueryKind kind, const FileDef &file, const IndexDef *index,
                      Statement **out) {
     if (host_) return host_->Get(kind, file, index, out);
     const uint64_t key = StatementKey(kind, file.number, index ? index->number : 0);
@@ -231,14 +115,14 @@ int16_t Session::Get(StatementKind kind, const FileDef &file, const IndexDef *in
         return TDB_OK;
     }
     std::unique_ptr<Statement> statement(new Statement);
-    if (int16_t error = Prepare(SqlFor(kind, file, index), *statement)) return error;
+    if (int16_t error = engine_->Prepare(kind, file, index, &statement->query)) return error;
     *out = statement.get();
     statements_.emplace(key, std::move(statement));
     return TDB_OK;
 }
 
 void Session::Rewind(Statement &statement) {
-    sqlite3_reset(statement.stmt);
+    statement.query->Reset();
     statement.active = false;
     statement.servingStamp = 0;
 }
@@ -246,14 +130,6 @@ void Session::Rewind(Statement &statement) {
 void Session::ResetActive() {
     for (auto &entry : statements_)
         if (entry.second->active) Rewind(*entry.second);
-}
-
-int16_t Session::Exec(Statement &statement, const char *sql) {
-    if (!statement.stmt)
-        if (int16_t error = Prepare(sql, statement)) return error;
-    const int rc = sqlite3_step(statement.stmt);
-    sqlite3_reset(statement.stmt);
-    return rc == SQLITE_DONE ? int16_t(TDB_OK) : FailureOf(rc);
 }
 
 /* ---- Transactions ---- */
@@ -271,8 +147,8 @@ int16_t Session::BeginRead() {
          * one process SQLite on Linux shares one shared lock among the connections). */
         EndOtherReads(*this);
     }
-    ApplyBusyWait(readWaitMs_);
-    if (int16_t error = Exec(begin_, "BEGIN")) return error;
+    engine_->SetBusyWait(readWaitMs_);
+    if (int16_t error = engine_->BeginRead()) return error;
     readOpen_ = true;
     readStart_ = now;
     StartIdleReaderWatchdog();
@@ -288,7 +164,7 @@ void Session::EndRead() {
     if (host_) return host_->EndRead();
     ResetActive();
     if (!readOpen_) return;
-    if (Exec(commit_, "COMMIT") != TDB_OK) Exec(rollback_, "ROLLBACK");
+    if (engine_->Commit() != TDB_OK) engine_->Rollback();
     readOpen_ = false;
     ++view_;
 }
@@ -303,8 +179,8 @@ int16_t Session::BeginWrite() {
         return TDB_OK;
     }
     EndRead();
-    ApplyBusyWait(writeWaitMs_);
-    if (int16_t error = Exec(beginImmediate_, "BEGIN IMMEDIATE")) return error;
+    engine_->SetBusyWait(writeWaitMs_);
+    if (int16_t error = engine_->BeginWrite()) return error;
     writeOpen_ = true;
     return TDB_OK;
 }
@@ -315,9 +191,9 @@ int16_t Session::FinishWrite(bool commit) {
     int16_t error = TDB_OK;
     if (commit) {
         EndOtherReads(*this);
-        error = Exec(commit_, "COMMIT");
+        error = engine_->Commit();
     }
-    if (!commit || error) Exec(rollback_, "ROLLBACK");
+    if (!commit || error) engine_->Rollback();
     writeOpen_ = false;
     ++view_;
     return error;
@@ -395,8 +271,8 @@ int16_t Session::TakeLock(uint64_t offset) {
     auto &owners = Lib().lockOwners;
     auto owner = owners.find(offset);
     if (owner != owners.end() && owner->second != handle_) return TDB_ERR_LOCKED;
-    if (!LockFileReady()) return TDB_ERR_IO;
-    if (!lockFile_.TryLock(offset, true)) return TDB_ERR_LOCKED;
+    if (!LocksReady()) return TDB_ERR_IO;
+    if (!locks_->TryLock(offset, true)) return TDB_ERR_LOCKED;
     held_.insert(offset);
     owners[offset] = handle_;
     return TDB_OK;
@@ -404,14 +280,14 @@ int16_t Session::TakeLock(uint64_t offset) {
 
 void Session::ReleaseLock(uint64_t offset) {
     if (!held_.erase(offset)) return;
-    lockFile_.Unlock(offset);
+    locks_->Unlock(offset);
     Lib().lockOwners.erase(offset);
 }
 
 void Session::ReleaseAllLocks() {
     auto &owners = Lib().lockOwners;
     for (uint64_t offset : held_) {
-        lockFile_.Unlock(offset);
+        locks_->Unlock(offset);
         owners.erase(offset);
     }
     held_.clear();
@@ -450,11 +326,11 @@ void Session::SyncClaim(int16_t file) {
     if (batch_ && wanted < claim.state) return;
     if (wanted != claim.state) {
         const uint64_t offset = LockOffset(file, 0);
-        if (claim.state) lockFile_.Unlock(offset);
+        if (claim.state) locks_->Unlock(offset);
         claim.state = 0;
-        if (wanted > 0) LockFileReady();
-        if (wanted == 2 && lockFile_.TryLock(offset, true)) claim.state = 2;
-        else if (wanted >= 1 && lockFile_.TryLock(offset, false)) claim.state = 1;
+        const bool ready = wanted > 0 && LocksReady();
+        if (ready && wanted == 2 && locks_->TryLock(offset, true)) claim.state = 2;
+        else if (ready && wanted >= 1 && locks_->TryLock(offset, false)) claim.state = 1;
     }
     if (!claim.shared && !claim.exclusive && !claim.state) claims_.erase(file);
 }

@@ -1,13 +1,14 @@
 /*
- * A session: its own SQLite connection to the practice database, its prepared statements, its
+ * A session: its own connection to the practice database (engine.h), its prepared statements, its
  * transactions, its record locks and the status of its last call.
  *
- * Transactions. Reads run inside a read transaction that the first read opens; it ends on a write,
+ * Transactions. Reads run inside a read period that the first read opens (on SQLite a read
+ * transaction; PostgreSQL's readers hold back no writer and need none); it ends on a write,
  * when the session's last file is closed, when the session ends, or when it has been open for more
  * than 100 ms at the next read, or, when the program makes no further call, by the library's
  * idle-reader watchdog about 100 ms later, so that other stations' writes never wait long. Under Wine each
  * transaction start costs file-lock round trips, which is why reads do not each have their own.
- * Every add, rewrite and delete is its own BEGIN IMMEDIATE transaction, except between
+ * Every add, rewrite and delete is its own write transaction, except between
  * TDB_StartLocking and TDB_StopLocking, which bracket one transaction: the batch is written whole
  * or not at all, and a process that dies inside it leaves nothing. When a write of the batch fails,
  * the batch is taken back at once and its later writes are refused, so that a caller who goes on
@@ -20,7 +21,7 @@
  * could not write at all while the batch holds the database, and whatever it wrote after the batch
  * could be lost to a crash in between. A joined session keeps its own files, cursors, status and
  * record locks; the host's end gives each joined session still open a connection of its own.
- * A joined session opens the lock file only when it first takes a record lock, and its open
+ * A joined session opens its lock keeper only when it first takes a record lock, and its open
  * claims are counted with its host's on the host's handle: the note writer of the journal starts
  * a session and opens and closes its file for every note, and each lock call and file open is a
  * round trip to the wine server under Wine, which kept the batch (and the database) for seconds.
@@ -30,7 +31,7 @@
  * up to the session's busy wait for it (2000 ms unless TDB_SetBusyWait says otherwise) and then
  * answers 42. A caller that retries 42 itself sets a shorter wait so that its attempts together
  * keep to its budget. Before it waits, the other sessions of the process end their read
- * transactions (Session::OnBusy): a commit of another station that waits for them would
+ * transactions (the engine's beforeWait): a commit of another station that waits for them would
  * otherwise wait for this one's wait to end, and this one for the commit.
  *
  * Record locks (lock modes of TDB_LKISAM):
@@ -40,17 +41,18 @@
  *   5            suspends: held locks stay, reads take no new ones and are never refused.
  *   6, 8, 7, 14  resume modes 2, 3, 4 and 11.
  * In every mode a rewrite or delete of a record locked by another session answers 42, and an added
- * record is locked when the mode locks reads. A lock is one byte, at (file number << 32) | file
- * position, of the companion file "practice.tdb.locks", held by the session's own handle on it, so
- * that the system drops it when the process ends: a crash leaves no stale lock.
+ * record is locked when the mode locks reads. A lock is one place, (file number << 32) | file
+ * position, held by the session's own lock keeper: on SQLite a byte of the companion file
+ * "practice.tdb.locks" that the system drops when the process ends, on PostgreSQL an advisory lock
+ * of the session's connection that the server drops when the connection ends. Either way a crash
+ * leaves no stale lock.
  */
 #ifndef TLVDB32_SESSION_H
 #define TLVDB32_SESSION_H
 
+#include "engine.h"
 #include "platform.h"
 #include "schema.h"
-
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <map>
@@ -81,9 +83,9 @@ struct Cursor {
     int64_t position = 0;
 };
 
-/* One prepared statement of the session and the cursor whose walk it is stepping. */
+/* One prepared read of the session and the cursor whose walk it is stepping. */
 struct Statement {
-    sqlite3_stmt *stmt = nullptr;
+    std::unique_ptr<Query> query;
     bool active = false;         /* stepped since its last reset: holds a read position */
     uint64_t servingCursor = 0;
     uint64_t servingStamp = 0;
@@ -117,8 +119,6 @@ struct OpenSet {
     Cursor cursor;
 };
 
-enum class StatementKind : uint8_t { Forward, Backward, AtPosition, Insert, Update, Delete, Counter };
-
 class Session {
 public:
     explicit Session(int16_t accessMode);
@@ -126,11 +126,11 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    /* Opens the connection and the lock file; 0 or an error number. */
-    int16_t Open(const std::string &databasePath, const std::string &lockPath);
+    /* Opens the connection and the lock keeper; 0 or an error number. */
+    int16_t Open(const DatabaseAddress &address);
     /* Joins the open batch of `host` (see Joined sessions) instead of opening a connection; the
      * lock file is this session's own. */
-    void JoinBatchOf(Session &host, const std::string &lockPath);
+    void JoinBatchOf(Session &host, const DatabaseAddress &address);
     /* True for the session whose connection holds a batch opened on the calling thread. */
     bool HostsBatchOfThisThread() const;
     /* How long a read and a write wait for another station's write before answering 42. */
@@ -139,12 +139,12 @@ public:
     void SetHandle(uint32_t handle) { handle_ = handle; }
     uint32_t handle() const { return handle_; }
     int16_t accessMode() const { return accessMode_; }
-    sqlite3 *db() const { return host_ ? host_->db() : db_; }
+    Engine &engine() const { return host_ ? host_->engine() : *engine_; }
     Status status;
     std::vector<uint32_t> files;
 
     /* Statements, prepared once per session on first use: 0 or an error number. */
-    int16_t Get(StatementKind kind, const FileDef &file, const IndexDef *index, Statement **out);
+    int16_t Get(QueryKind kind, const FileDef &file, const IndexDef *index, Statement **out);
     void Rewind(Statement &statement);
     void MarkActive(Statement &statement) { statement.active = true; }
 
@@ -190,12 +190,8 @@ public:
     void UnclaimFile(int16_t file, bool exclusive);
 
 private:
-    int16_t OpenConnection(const std::string &databasePath);
-    void ApplyBusyWait(int ms);
-    static int OnBusy(void *session, int tries);
+    int16_t OpenConnection(const DatabaseAddress &address);
     void EndBatch();
-    int16_t Prepare(const std::string &sql, Statement &statement);
-    int16_t Exec(Statement &statement, const char *sql);
     int16_t FinishWrite(bool commit);
     int16_t TakeLock(uint64_t offset);
     void ReleaseLock(uint64_t offset);
@@ -207,14 +203,13 @@ private:
     /* A joined session whose host ended claims its open files on its own handle. */
     void TakeOverClaims();
     Session &ClaimKeeper() { return host_ ? *host_ : *this; }
-    /* Opens the lock file on first need: false when it cannot be opened. */
-    bool LockFileReady();
+    /* Opens the lock keeper on first need: false when it cannot be opened. */
+    bool LocksReady();
 
     uint32_t handle_ = 0;
     int16_t accessMode_;
-    sqlite3 *db_ = nullptr;
+    std::unique_ptr<Engine> engine_;
     std::unordered_map<uint64_t, std::unique_ptr<Statement>> statements_;
-    Statement begin_, beginImmediate_, commit_, rollback_;
     bool readOpen_ = false;
     uint64_t readStart_ = 0;
     bool writeOpen_ = false;
@@ -226,11 +221,11 @@ private:
     std::vector<Session *> guests_;  /* the sessions that joined this one's batch */
     int readWaitMs_;
     int writeWaitMs_;
-    int appliedWaitMs_;
     uint64_t view_ = 1;
     int16_t lockMode_ = 0;
-    LockFile lockFile_;
-    std::string lockPath_;       /* the lock file not opened yet; empty once it was tried */
+    std::unique_ptr<LockKeeper> ownLocks_;  /* a keeper of its own, when the connection is none */
+    LockKeeper *locks_ = nullptr;
+    DatabaseAddress lockAddress_;  /* the keeper not opened yet; kind None once it was tried */
     std::unordered_set<uint64_t> held_;
     struct Claim {
         int shared = 0;
@@ -240,10 +235,6 @@ private:
     std::map<int16_t, Claim> claims_;
 };
 
-/* Error number of an SQLite result code (0 for OK, ROW and DONE). */
-int16_t FromSqlite(int rc);
-/* Error number of an SQLite result code that means a failure here, never 0. */
-int16_t FailureOf(int rc);
 /* The lock byte of a record (position > 0) or of a file's open claim (position 0). */
 inline uint64_t LockOffset(int16_t file, int64_t position) {
     return (uint64_t(uint16_t(file)) << 32) | uint64_t(position & 0xFFFFFFFF);

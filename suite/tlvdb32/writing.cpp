@@ -1,5 +1,5 @@
 /*
- * Writing: add, rewrite and delete. Each is its own BEGIN IMMEDIATE transaction, or part of the
+ * Writing: add, rewrite and delete. Each is its own write transaction, or part of the
  * session's batch (TDB_StartLocking). The keys of every index are built here from the record, by
  * the one table of index definitions, so that a stored key always agrees with its record.
  */
@@ -14,39 +14,23 @@
 namespace tdb {
 namespace {
 
-/* Binds the record at 1 and the key of each index of the file after it; gives the next parameter. */
-int BindRecordAndKeys(sqlite3_stmt *q, const FileDef &file, const std::vector<uint8_t> &record,
-                      std::vector<uint8_t> &keys) {
+/* The stored key of every index of the file, one after the other. */
+std::vector<uint8_t> KeysOf(const FileDef &file, const std::vector<uint8_t> &record) {
     const auto &indexes = IndexesOf(file.number);
     size_t total = 0;
     for (const IndexDef *index : indexes) total += size_t(KeyLength(*index));
-    keys.resize(total);
-    sqlite3_bind_blob(q, 1, record.data(), int(record.size()), SQLITE_STATIC);
-    int parameter = 2;
+    std::vector<uint8_t> keys(total);
     uint8_t *at = keys.data();
     for (const IndexDef *index : indexes) {
         StoredKeyOfRecord(*index, record.data(), at);
-        sqlite3_bind_blob(q, parameter++, at, KeyLength(*index), SQLITE_STATIC);
         at += KeyLength(*index);
     }
-    return parameter;
-}
-
-int16_t StepWrite(Session &session, Statement &statement) {
-    const int rc = sqlite3_step(statement.stmt);
-    session.Rewind(statement);
-    if (rc == SQLITE_DONE) return TDB_OK;
-    return FailureOf(rc);
+    return keys;
 }
 
 int16_t NextIdentifier(Session &session, const FileDef &file, int32_t *identifier) {
-    Statement *statement = nullptr;
-    if (int16_t error = session.Get(StatementKind::Counter, file, nullptr, &statement)) return error;
-    session.Rewind(*statement);
-    const int rc = sqlite3_step(statement->stmt);
-    const int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(statement->stmt, 0) : 0;
-    session.Rewind(*statement);
-    if (rc != SQLITE_ROW) return FailureOf(rc);
+    int64_t last = 0;
+    if (int16_t error = session.engine().NextIdentifier(file, &last)) return error;
     if (last > std::numeric_limits<int32_t>::max()) return TDB_ERR_IDS_USED_UP;
     if (last <= 0) return TDB_ERR_IO;
     *identifier = int32_t(last);
@@ -55,32 +39,18 @@ int16_t NextIdentifier(Session &session, const FileDef &file, int32_t *identifie
 
 int16_t Insert(Session &session, const FileDef &file, const std::vector<uint8_t> &record,
                int64_t *position) {
-    Statement *statement = nullptr;
-    if (int16_t error = session.Get(StatementKind::Insert, file, nullptr, &statement)) return error;
-    std::vector<uint8_t> keys;
-    BindRecordAndKeys(statement->stmt, file, record, keys);
-    if (int16_t error = StepWrite(session, *statement)) return error;
-    *position = sqlite3_last_insert_rowid(session.db());
+    if (int16_t error = session.engine().Insert(file, record, KeysOf(file, record), position))
+        return error;
     return *position <= std::numeric_limits<int32_t>::max() ? int16_t(TDB_OK) : int16_t(TDB_ERR_IO);
 }
 
 int16_t Update(Session &session, const FileDef &file, const std::vector<uint8_t> &record,
                int64_t position) {
-    Statement *statement = nullptr;
-    if (int16_t error = session.Get(StatementKind::Update, file, nullptr, &statement)) return error;
-    std::vector<uint8_t> keys;
-    const int last = BindRecordAndKeys(statement->stmt, file, record, keys);
-    sqlite3_bind_int64(statement->stmt, last, position);
-    if (int16_t error = StepWrite(session, *statement)) return error;
-    return sqlite3_changes(session.db()) ? int16_t(TDB_OK) : int16_t(TDB_ERR_NOT_FOUND);
+    return session.engine().Update(file, record, KeysOf(file, record), position);
 }
 
 int16_t Delete(Session &session, const FileDef &file, int64_t position) {
-    Statement *statement = nullptr;
-    if (int16_t error = session.Get(StatementKind::Delete, file, nullptr, &statement)) return error;
-    sqlite3_bind_int64(statement->stmt, 1, position);
-    if (int16_t error = StepWrite(session, *statement)) return error;
-    return sqlite3_changes(session.db()) ? int16_t(TDB_OK) : int16_t(TDB_ERR_NOT_FOUND);
+    return session.engine().Delete(file, position);
 }
 
 /* The written record becomes the handle's current record; a walk goes on from its (new) key. */

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(HeldElsewhere, AReadRetriesTheConfiguredAttemptsThenAnswers42) {
-    SecondStation holder(kLockHolder, {practice.folder().path(), "record", std::to_string(kHeldId)});
+    SecondStation holder(kLockHolder, {practice.location(), "record", std::to_string(kHeldId)});
     ASSERT_TRUE(holder.WaitReady());
     ASSERT_NE(DB_OpenFile(kPatientDescriptor), 0);
     ASSERT_EQ(DBL_SetLockMode(TDB_LOCK_READ), 0);
@@ -51,7 +51,7 @@ TEST_F(HeldElsewhere, AReadRetriesTheConfiguredAttemptsThenAnswers42) {
 
 // The keyed read asks the user; Retry after the other station let go reads the record.
 TEST_F(HeldElsewhere, ReadByKeyAsksAndARetryAfterTheHolderEndsSucceeds) {
-    SecondStation holder(kLockHolder, {practice.folder().path(), "record", std::to_string(kHeldId)});
+    SecondStation holder(kLockHolder, {practice.location(), "record", std::to_string(kHeldId)});
     ASSERT_TRUE(holder.WaitReady());
     messages.answer = [&](const CapturedMessage &message) -> int16_t {
         if (message.number != TLV_MSG_RETRY_LOCKED) return TLV_ANSWER_OK;
@@ -69,7 +69,7 @@ TEST_F(HeldElsewhere, ReadByKeyAsksAndARetryAfterTheHolderEndsSucceeds) {
 }
 
 TEST_F(HeldElsewhere, CancelGivesUpWith42AndTheOpenedReadLeavesNoLock) {
-    SecondStation holder(kLockHolder, {practice.folder().path(), "record", std::to_string(kHeldId)});
+    SecondStation holder(kLockHolder, {practice.location(), "record", std::to_string(kHeldId)});
     ASSERT_TRUE(holder.WaitReady());
     messages.answer = [](const CapturedMessage &) -> int16_t { return TLV_ANSWER_CANCEL; };
     uint8_t record[kPatientLength] = {};
@@ -87,7 +87,7 @@ TEST_F(HeldElsewhere, CancelGivesUpWith42AndTheOpenedReadLeavesNoLock) {
 // descriptor asks for an exclusive open (open mode bit 0 clear), which the holder's claim refuses.
 TEST_F(HeldElsewhere, AFileOpenExclusivelyElsewhereShows9048AndGoesOn) {
     constexpr FileDescriptor kPatientFileExclusive{kPatientDescriptor.slot, kPatientDescriptor.dataFile, 0};
-    SecondStation holder(kLockHolder, {practice.folder().path(), "exclusive", std::to_string(18)});
+    SecondStation holder(kLockHolder, {practice.location(), "exclusive", std::to_string(18)});
     ASSERT_TRUE(holder.WaitReady());
     EXPECT_NE(DB_OpenFile(kPatientFileExclusive), 0);
     EXPECT_EQ(DBL_GetLastStatus().error, 46);
@@ -104,6 +104,7 @@ TEST_F(HeldElsewhere, AFileOpenExclusivelyElsewhereShows9048AndGoesOn) {
 // A read that meets the database file locked by another station's write keeps to the retry
 // budget of 2000 ms in all, the library's waits and the pauses together, whatever the settings.
 TEST(DatabaseWrittenElsewhere, AReaderGivesUpWithinTheRetryBudget) {
+    if (testsupport::OnPostgresql()) GTEST_SKIP() << "on PostgreSQL no writer ever holds back a reader";
     struct Case {
         const char *profile;
         int16_t attempts;

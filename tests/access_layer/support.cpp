@@ -7,9 +7,9 @@
 namespace access_test {
 
 PracticeFixture::PracticeFixture(const std::string &engineProfile) {
-    if (!engineProfile.empty()) WriteFileBytes(folder_.file("TVENGINE.INI"), engineProfile);
-    ready_ = TDB_CreateDataBase(folder_.path().c_str()) == 1 &&
-             TDB_InitDataBase(folder_.path().c_str()) == TDB_INIT_READY && DBL_StartSession() == 0;
+    if (!engineProfile.empty()) WriteFileBytes(folder().file("TVENGINE.INI"), engineProfile);
+    ready_ = TDB_CreateDataBase(location().c_str()) == 1 &&
+             TDB_InitDataBase(location().c_str()) == TDB_INIT_READY && DBL_StartSession() == 0;
 }
 
 PracticeFixture::~PracticeFixture() {

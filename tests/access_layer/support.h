@@ -8,6 +8,7 @@
 
 #include "test_support/environment.h"
 #include "test_support/message_capture.h"
+#include "test_support/practice_location.h"
 #include "test_support/scratch_folder.h"
 #include "test_support/second_station.h"
 
@@ -19,23 +20,25 @@ using testsupport::ScratchFolder;
 using testsupport::SecondStation;
 using testsupport::WriteFileBytes;
 
-// The lock holder: SecondStation(kLockHolder, {database folder, "record", patient id}) holds that
-// patient of file 18 under lock mode 2; {database folder, "exclusive", data file} holds the file
+// The lock holder: SecondStation(kLockHolder, {database location, "record", patient id}) holds that
+// patient of file 18 under lock mode 2; {database location, "exclusive", data file} holds the file
 // exclusively.
 constexpr const char kLockHolder[] = "access_layer_lock_holder";
 
-// An empty practice database and configuration folder; the layer's shared session started in it.
+// An empty practice database (in the configuration folder, or on the PostgreSQL test server) and
+// the configuration folder; the layer's shared session started in it.
 class PracticeFixture {
 public:
     // engineProfile: the text of TVENGINE.INI (empty: no file, the defaults apply).
     explicit PracticeFixture(const std::string &engineProfile = std::string());
     ~PracticeFixture();
-    const ScratchFolder &folder() const { return folder_; }
+    const ScratchFolder &folder() const { return place_.folder(); }
+    const std::string &location() const { return place_.location(); }
     bool ready() const { return ready_; }
 
 private:
-    ScratchFolder folder_{"access-layer"};
-    testsupport::ScopedEnvironment config_{"TOLVANE_CONFIG", folder_.path()};
+    testsupport::PracticeLocation place_{"access-layer"};
+    testsupport::ScopedEnvironment config_{"TOLVANE_CONFIG", place_.folder().path()};
     bool ready_ = false;
 };
 

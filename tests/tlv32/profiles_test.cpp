@@ -141,6 +141,21 @@ TEST(Folders, DataFolderComesFromTheEnvironmentThenTheProfileThenBesideTheConfig
     EXPECT_STREQ(buffer, "/srv/practice");
 }
 
+TEST(Folders, ADataPathNamingADatabaseServerIsTakenAsItStands) {
+    ConfigFolder config;
+    char buffer[260];
+    for (const char *location : {"postgresql://db.practice.lan:5432/letters?sslmode=require", "service=letters"}) {
+        config.WriteFile("TOLVANE.INI", std::string("[GENERAL]\nDataPath=") + location + "\n");
+        ASSERT_EQ(TLV_GetDataPath(buffer, sizeof buffer), 1);
+        EXPECT_STREQ(buffer, location);
+        ASSERT_EQ(TLV_GetExportPath(buffer, sizeof buffer), 1);
+        EXPECT_EQ(std::string(buffer).rfind(config.file("export"), 0), 0u) << buffer;
+    }
+    ScopedEnvironment data("TOLVANE_DATA", "postgres://other/letters");
+    ASSERT_EQ(TLV_GetDataPath(buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "postgres://other/letters");
+}
+
 TEST(Folders, ExportFolderEndsWithASeparatorAndExists) {
     ConfigFolder config;
     config.WriteFile("TOLVANE.INI", "[GENERAL]\nDataPath=practice\n");

@@ -118,3 +118,45 @@ TEST(CreateDataBase, RefusesAFolderThatHoldsADatabaseAndAMissingFolder) {
 
 }  // namespace
 }  // namespace tdbtest
+
+namespace tdbtest {
+namespace {
+
+// On the PostgreSQL test server: a location names a database there; what is wrong is told in
+// words, and a password is never taken from the data path (nor shown back).
+TEST(InitDataBaseOnPostgresql, AnswersReadyOnlyForAPracticeDatabaseAndTakesNoPassword) {
+    if (!OnPostgresql()) GTEST_SKIP() << "needs the PostgreSQL test server";
+    PracticeLocation empty("init-pg");
+    const std::string &location = empty.location();
+
+    EXPECT_EQ(TDB_InitDataBase(location.c_str()), TDB_INIT_FAILED);
+    EXPECT_NE(std::string(TDB_InitFailureText()).find("no meta table"), std::string::npos) << TDB_InitFailureText();
+
+    ASSERT_EQ(TDB_CreateDataBase(location.c_str()), 1) << TDB_InitFailureText();
+    EXPECT_EQ(TDB_CreateDataBase(location.c_str()), 0);
+    EXPECT_NE(std::string(TDB_InitFailureText()).find("already holds"), std::string::npos);
+    EXPECT_EQ(TDB_InitDataBase(location.c_str()), TDB_INIT_READY) << TDB_InitFailureText();
+
+    const std::string missing = location.substr(0, location.rfind('/')) + "/no_such_database";
+    EXPECT_EQ(TDB_InitDataBase(missing.c_str()), TDB_INIT_FAILED);
+    EXPECT_NE(std::string(TDB_InitFailureText()).find("could not be reached"), std::string::npos)
+        << TDB_InitFailureText();
+
+    const std::string withPassword[] = {
+        location + "?password=Secret42",
+        "postgresql://letters:Secret42@127.0.0.1:1/practice",
+        "service=letters password=Secret42",
+    };
+    for (const std::string &given : withPassword) {
+        EXPECT_EQ(TDB_InitDataBase(given.c_str()), TDB_INIT_FAILED) << given;
+        const std::string text = TDB_InitFailureText();
+        EXPECT_NE(text.find("carries a password"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Secret42"), std::string::npos) << text;
+        EXPECT_EQ(TDB_CreateDataBase(given.c_str()), 0);
+    }
+    EXPECT_EQ(TDB_InitDataBase("postgresql://host:notaport:x"), TDB_INIT_FAILED);
+    EXPECT_EQ(TDB_StartSession(1), 0u) << "no session without a database";
+}
+
+}  // namespace
+}  // namespace tdbtest

@@ -103,7 +103,7 @@ TEST_F(Locks, ModesAnswerAsSetAndResumeCodesGiveTheirModes) {
 }
 
 TEST_F(Locks, ARecordHeldByAnotherProcessIsFreeWhenThatProcessDies) {
-    SecondStation holder(kHelper, {"hold", practice.folder().path(), "18", std::to_string(positions[1])});
+    SecondStation holder(kHelper, {"hold", practice.location(), "18", std::to_string(positions[1])});
     ASSERT_TRUE(holder.started());
     ASSERT_TRUE(holder.WaitReady());
 
@@ -144,7 +144,7 @@ TEST_F(Locks, AnExclusiveOpenOfAFileOpenElsewhereAnswers46AndIsUsable) {
 
 TEST(Writers, TwoStationsAddingToOneFileBothSucceed) {
     Practice practice;
-    const std::string folder = practice.folder().path();
+    const std::string folder = practice.location();
     SecondStation writer(kHelper, {"add", folder, "40"});
     ASSERT_TRUE(writer.started());
     const TDB_HANDLE journal = practice.Open(149);
@@ -173,7 +173,7 @@ TEST(Writers, AStationThatKeepsReadingDoesNotHoldBackAnotherStationsWrites) {
     int32_t id = 1;
     ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);  // a read transaction is open now
 
-    SecondStation writer(kHelper, {"add", practice.folder().path(), "5"});
+    SecondStation writer(kHelper, {"add", practice.location(), "5"});
     ASSERT_TRUE(writer.started());
     for (int i = 0; i < 1000 && writer.Running(); ++i) {
         ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);
@@ -193,7 +193,7 @@ TEST(Writers, AStationReadingInTwoSessionsDoesNotHoldBackAnotherStationsWrites) 
     const TDB_HANDLE looked = TDB_OpenFile(lookups, 18);
     Bytes record(558);
     int32_t id = 1;
-    SecondStation writer(kHelper, {"add", practice.folder().path(), "20"});
+    SecondStation writer(kHelper, {"add", practice.location(), "20"});
     ASSERT_TRUE(writer.started());
     for (int i = 0; i < 2000 && writer.Running(); ++i) {
         ASSERT_NE(TDB_FindRec(walk, 19, &id, record.data()), 0) << TDB_GetLastErrorNum(practice.session());
@@ -214,7 +214,7 @@ TEST(Writers, AnIdleStationDoesNotHoldBackAnotherStationsWrites) {
     int32_t id = 1;
     ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0);  // a read transaction is open now
 
-    SecondStation writer(kHelper, {"add", practice.folder().path(), "5"});
+    SecondStation writer(kHelper, {"add", practice.location(), "5"});
     ASSERT_TRUE(writer.started());
     EXPECT_EQ(writer.Wait(), 0) << "every add of the other station went through while this one idled";
     ASSERT_NE(TDB_FindRec(patients, 19, &id, record.data()), 0) << "the idle station reads on";

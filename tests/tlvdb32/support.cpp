@@ -76,8 +76,8 @@ Bytes Note(uint8_t kind, int32_t owner, int32_t second, const std::string &text,
 }
 
 Practice::Practice() {
-    if (TDB_CreateDataBase(folder_.path().c_str()) != 1) ADD_FAILURE() << TDB_InitFailureText();
-    if (TDB_InitDataBase(folder_.path().c_str()) != TDB_INIT_READY) ADD_FAILURE() << TDB_InitFailureText();
+    if (TDB_CreateDataBase(location().c_str()) != 1) ADD_FAILURE() << TDB_InitFailureText();
+    if (TDB_InitDataBase(location().c_str()) != TDB_INIT_READY) ADD_FAILURE() << TDB_InitFailureText();
     session_ = TDB_StartSession(1);
     if (!session_) ADD_FAILURE() << "no session";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/practice_location.h"
 #include "test_support/second_station.h"
 #include "test_support/scratch_folder.h"
 #include "tlvdb32.h"
@@ -16,6 +17,8 @@ namespace tdbtest {
 
 using Bytes = std::vector<uint8_t>;
 
+using testsupport::OnPostgresql;
+using testsupport::PracticeLocation;
 using testsupport::ScratchFolder;
 using testsupport::SecondStation;
 
@@ -35,12 +38,14 @@ Bytes Letter(int16_t category, const std::string &name);
 Bytes Journal(int32_t patientId, int32_t date, int32_t time);
 Bytes Note(uint8_t kind, int32_t owner, int32_t second, const std::string &text, size_t length);
 
-// A created practice database in a temporary folder, found with TDB_InitDataBase, and a session.
+// A created practice database (a temporary folder, or a database of the PostgreSQL test server),
+// found with TDB_InitDataBase, and a session.
 class Practice {
 public:
     Practice();
     ~Practice();
-    const ScratchFolder &folder() const { return folder_; }
+    const ScratchFolder &folder() const { return place_.folder(); }
+    const std::string &location() const { return place_.location(); }
     TDB_HANDLE session() const { return session_; }
     // Opens a file in the fixture's session (0 when it fails).
     TDB_HANDLE Open(int16_t file);
@@ -48,14 +53,14 @@ public:
     std::vector<int32_t> Load(int16_t file, std::vector<Bytes> records);
 
 private:
-    ScratchFolder folder_{"tlvdb32"};
+    PracticeLocation place_{"tlvdb32"};
     TDB_HANDLE session_ = 0;
 };
 
 // The helper program, run as a second station (SecondStation(kHelper, {command, ...})):
-//   hold   <folder> <file> <position>   holds the record under lock mode 2 and says ready
-//   batch  <folder> <count>             adds journal entries inside TDB_StartLocking and says ready
-//   add    <folder> <count>             adds journal entries one by one, then ends
+//   hold   <location> <file> <position>   holds the record under lock mode 2 and says ready
+//   batch  <location> <count>             adds journal entries inside TDB_StartLocking and says ready
+//   add    <location> <count>             adds journal entries one by one, then ends
 // The first two keep what they hold until released or killed.
 constexpr const char kHelper[] = "tlvdb32_helper";
 

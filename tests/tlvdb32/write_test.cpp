@@ -37,7 +37,7 @@ TEST(AddRec, GivesNumberedFilesTheNextIdentifierAtOffset2) {
         TDB_CloseFile(file);
     }
     // The counter lives in the database: a later session of a later start goes on from it.
-    ASSERT_EQ(TDB_InitDataBase(practice.folder().path().c_str()), TDB_INIT_READY);
+    ASSERT_EQ(TDB_InitDataBase(practice.location().c_str()), TDB_INIT_READY);
     const TDB_HANDLE session = TDB_StartSession(1);
     const TDB_HANDLE journal = TDB_OpenFile(session, 149);
     Bytes entry = Journal(41, 100, 1);
@@ -225,7 +225,7 @@ TEST_F(Batch, AFailedWriteTakesTheWholeBatchBack) {
 }
 
 TEST_F(Batch, AProcessThatDiesInsideItsBatchLeavesNothing) {
-    SecondStation helper(kHelper, {"batch", practice.folder().path(), "5"});
+    SecondStation helper(kHelper, {"batch", practice.location(), "5"});
     ASSERT_TRUE(helper.started());
     ASSERT_TRUE(helper.WaitReady());
     helper.Kill();
@@ -389,10 +389,13 @@ TEST(Damaged, ARecordOfTheWrongLengthAnswers37AndIsNeverCopied) {
     Practice practice;
     const std::vector<int32_t> positions =
         practice.Load(18, {Patient(1, "Adams", "A"), Patient(2, "Brown", "B"), Patient(3, "Clark", "C")});
-    {
+    const std::string where = " WHERE pos = " + std::to_string(positions[1]);
+    if (OnPostgresql()) {
+        EXPECT_EQ(testsupport::RunSqlOnPractice(practice.location(), "UPDATE f18 SET rec = '\\x0102'::bytea" + where), "");
+    } else {
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(practice.folder().file("practice.tdb").c_str(), &db), SQLITE_OK);
-        const std::string sql = "UPDATE f18 SET rec = x'0102' WHERE pos = " + std::to_string(positions[1]);
+        const std::string sql = "UPDATE f18 SET rec = x'0102'" + where;
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
