@@ -19,6 +19,7 @@
 #include "letters/letter_definition_record.h"
 #include "mergefile/fee_schedule_names.h"
 #include "mergefile/merge_field_names.h"
+#include "test_support/practice_location.h"
 #include "test_support/practice_fixture.h"
 #include "practice_fixture_json.h"
 #include "query/letter_query.h"
@@ -66,7 +67,7 @@ public:
         options.patients = kSeedPatients;
         options.seed = kSeedNumber;
         seed::SeedSummary summary;
-        ready_ = seed::SeedPractice(folder_.file("practice"), options, summary, problem_) && DBL_StartSession() == 0;
+        ready_ = seed::SeedPractice(practice_.location(), options, summary, problem_) && DBL_StartSession() == 0;
         ForgetFeeScheduleNames();
         SetProgressDisplay(&progress_);
     }
@@ -79,7 +80,9 @@ public:
     std::string ReadExport(const std::string &name) const { return ReadBytes(fs::path(exportFolder_) / name); }
 
 private:
+    // On SQLite the practice is a folder inside the scratch folder; on PostgreSQL a test database.
     testsupport::ScratchFolder folder_{"letters-golden"};
+    testsupport::PracticeLocation practice_{"letters-golden-practice"};
     std::string exportFolder_ = folder_.file("export");
     testsupport::ScopedEnvironment today_{"TOLVANE_TODAY", kSeedDay};
     testsupport::ScopedEnvironment config_{"TOLVANE_CONFIG", folder_.path()};

@@ -12,14 +12,17 @@ constexpr char kDatabaseFileName[] = "practice.tdb";  // the file the database l
 
 }  // namespace
 
+/* A practice on a database server is no folder: there is nothing to make, and creating it refuses a
+ * database that already holds a practice. */
 bool PracticeDatabaseExists(const std::string &folder) {
+    if (TDB_LocationIsServer(folder.c_str())) return false;
     std::error_code ignored;
     return std::filesystem::is_regular_file(std::filesystem::path(folder) / kDatabaseFileName, ignored);
 }
 
 bool CreatePracticeDatabase(const std::string &folder, std::string &error) {
     std::error_code problem;
-    std::filesystem::create_directories(std::filesystem::path(folder), problem);
+    if (!TDB_LocationIsServer(folder.c_str())) std::filesystem::create_directories(std::filesystem::path(folder), problem);
     if (problem) {
         error = "the folder \"" + folder + "\" could not be made: " + problem.message();
         return false;
