@@ -440,7 +440,9 @@ bool PatientWalk(QueryRun &run) {
             const QuickEnding ending = EndQuickLetter(run);
             if (ending != QuickEnding::GoOn) return ending == QuickEnding::Success;
         }
-        DBL_SetCurrent(kPatientFile, position, run.candidate);
+        // Only a candidate whose look-ups moved file 18 needs putting back: one left where it was
+        // steps on from the walk's own place, without seeking the name order again.
+        if (DBL_GetFilePos(kPatientFile) != position) DBL_SetCurrent(kPatientFile, position, run.candidate);
         result = DBL_NextRec(kPatientNameIndex, run.candidate);
         if (result == TDB_ERR_NOT_FOUND) return EndOfWalk(run);
         if (result != 0) {
