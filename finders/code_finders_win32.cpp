@@ -11,6 +11,7 @@
 #include "finders/code_search.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
+#include "ui/placement.h"
 
 namespace {
 
@@ -97,17 +98,7 @@ struct ZipFinderData {
     std::string chosen;
 };
 
-void CenterOnOwner(HWND dialog) {
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    RECT inner{}, outer{};
-    GetWindowRect(dialog, &inner);
-    if (owner == nullptr || !GetWindowRect(owner, &outer)) return;
-    const int width = inner.right - inner.left, height = inner.bottom - inner.top;
-    SetWindowPos(dialog, nullptr, outer.left + ((outer.right - outer.left) - width) / 2,
-                 outer.top + ((outer.bottom - outer.top) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
-// The lines into the list, the first selected; false when the list failed (message shown).
+// The lines into the list, the first selected; a list failure is shown and ends the filling.
 void ShowZipLines(HWND dialog, const finders::ZipLines &found) {
     HWND list = GetDlgItem(dialog, IDC_ZIPFIND_LIST);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
@@ -156,7 +147,7 @@ struct ZipFinder : ui::Screen<ZipFinderData> {
     static bool OnInit(HWND dialog, Data &data) {
         for (int hidden : {IDC_ZIPFIND_BY_GROUP, IDC_ZIPFIND_BY_CITY, IDC_ZIPFIND_BY_ZIP, IDC_ZIPFIND_DELETE, IDC_ZIPFIND_NEW})
             ui::ShowControl(dialog, hidden, false);
-        CenterOnOwner(dialog);
+        CenterOnOwner(dialog, GetWindow(dialog, GW_OWNER));
         const int32_t country = TLV_GetCountryCode();
         if (data.mode == ZipSearchMode::City) {
             SetWindowTextA(dialog, "City Information");

@@ -35,6 +35,7 @@ struct PatientFinderData {
     int32_t chosenId = 0;
     // While the finder is open.
     PatientSearch search;
+    bool filesOpen = false;  // the patient and address files, open while the finder is shown
     std::vector<WindowLine> window;
     int remembered = -1;  // the current line of the main list
 };
@@ -244,9 +245,13 @@ struct PatientFinder : ui::Screen<PatientFinderData> {
     static constexpr const wchar_t *kTemplate = L"LB_DLG_PATFIND";
 
     static bool OnInit(HWND dialog, Data &data) {
-        // The finder's reads find their files open while it is shown.
-        DB_OpenFile(kPatientDescriptor);
-        DB_OpenFile(kAddressDescriptor);
+        // The finder's reads find their files open (and their statements prepared) while it is
+        // shown; each fill still opens and closes them itself.
+        data.filesOpen = DB_OpenFile(kPatientDescriptor) != 0;
+        if (data.filesOpen && DB_OpenFile(kAddressDescriptor) == 0) {
+            DB_CloseFile(kPatientDescriptor);
+            data.filesOpen = false;
+        }
         data.search = finders::ReadPatientSearch();
         HWND bar = GetDlgItem(dialog, IDC_PATFIND_SCROLL);
         SetScrollRange(bar, SB_CTL, 0, 6, FALSE);
@@ -340,11 +345,13 @@ struct PatientFinder : ui::Screen<PatientFinderData> {
         return true;
     }
 
-    static void OnDestroy(HWND dialog, Data &) {
+    static void OnDestroy(HWND dialog, Data &data) {
         RemoveWindowSubclass(GetDlgItem(dialog, IDC_PATFIND_EDIT), KeyboardProcedure, kKeyboardSubclass);
         RemoveWindowSubclass(GetDlgItem(dialog, IDC_PATFIND_LIST), KeyboardProcedure, kKeyboardSubclass);
+        if (!data.filesOpen) return;
         DB_CloseFile(kAddressDescriptor);
         DB_CloseFile(kPatientDescriptor);
+        data.filesOpen = false;
     }
 
     // A letter, digit or comma button types its character where the edit's caret is.

@@ -404,13 +404,6 @@ std::string SearchTextOfLine(int16_t mode, const std::string &line) {
     return WithoutTrailingBlanks(FieldOfLine(line, 3));
 }
 
-std::string RecentNameForEdit(const std::string &line) {
-    std::string name = SearchTextOfLine(kByLastName, line);
-    const size_t comma = name.find(", ");
-    if (comma != std::string::npos) name.erase(comma + 1, 1);
-    return name;
-}
-
 int16_t ReadPatientById(int32_t patientId, PatientRecord &patient) {
     const RecordKey key = IdKey(patientId);
     return DBL_FindRec(kPatientIdIndex, key.data(), key.size(), patient);

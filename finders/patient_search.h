@@ -63,9 +63,6 @@ std::string FirstFieldOfLine(const std::string &line);
 // What the edit shows for a recent selection's line: the name without the marker character in the
 // two name modes, the mode column otherwise, trailing blanks removed.
 std::string SearchTextOfLine(int16_t mode, const std::string &line);
-// The name of a recent selection's line as the edit takes it when the caller passed nothing: the
-// name field without its marker, the blank after its comma removed.
-std::string RecentNameForEdit(const std::string &line);
 
 // One line of the window: its text and its item data (the patient record's file position; in the
 // phone mode the patient identifier).

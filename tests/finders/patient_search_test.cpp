@@ -210,7 +210,6 @@ TEST_F(PatientWindowTest, ListLinesOfTheModes) {
     EXPECT_EQ(finders::FirstFieldOfLine(line), "*Adams, Amy Q");
     EXPECT_EQ(finders::SearchTextOfLine(finders::kByLastName, line), "Adams, Amy Q");
     EXPECT_EQ(finders::SearchTextOfLine(finders::kByChart, line), "101,100");
-    EXPECT_EQ(finders::RecentNameForEdit(line), "Adams,Amy Q");
 }
 
 TEST_F(PatientWindowTest, RecentSelectionsDropArchivedAndDeletedPatientsAndFollowTheMode) {
