@@ -12,6 +12,7 @@
 
 #include "alertpop.h"
 #include "carrem.h"
+#include "criteria/range_dialogs.h"
 #include "finders/code_finders.h"
 #include "finders/patient_finder.h"
 #include "refdir.h"
@@ -149,7 +150,9 @@ TEST_F(FindersUiTest, PatientFinder) {
     EXPECT_EQ(seen.afterPage, (std::vector<int32_t>{101, 102, 103, 105, 106, 107, 108}));
     EXPECT_EQ(seen.selectedAfterPage, 6);
     for (const uiauto::ButtonInfo &button : seen.buttons) {
-        if (button.id == 907 || button.id == 927) EXPECT_FALSE(button.visible) << button.id;
+        if (button.id == 907 || button.id == 927) {
+            EXPECT_FALSE(button.visible) << button.id;
+        }
     }
     EXPECT_EQ(chosen, 108);
     EXPECT_STREQ(text, " Smyth, Cal");
@@ -266,8 +269,11 @@ TEST_F(FindersUiTest, PatientFinderModesAndMoreInformation) {
         ClickButton(dialog, IDOK);
     }, [&] { return FindPatient(nullptr, byId, sizeof byId); });
     TLV_WriteProfileInt("SELPAT", "SelectByID", 0, nullptr);
-    for (const uiauto::ButtonInfo &button : buttons)
-        if (button.id >= 148 && button.id <= 153) EXPECT_FALSE(button.enabled) << button.id;
+    for (const uiauto::ButtonInfo &button : buttons) {
+        if (button.id >= 148 && button.id <= 153) {
+            EXPECT_FALSE(button.enabled) << button.id;
+        }
+    }
     EXPECT_EQ(found, 110);
 }
 
@@ -420,6 +426,64 @@ TEST_F(FindersUiTest, PatientAlerts) {
     // Nothing to show: no box.
     EXPECT_EQ(ALERTPOP_PopUpPatientAlerts(nullptr, 101, ALERTPOP_FROM_LETTERS), 0);
     EXPECT_EQ(ALERTPOP_PopUpPatientAlerts(nullptr, 4711, ALERTPOP_FROM_LETTERS), 0);
+}
+
+// Each ">>" of the range dialogs opens its finder; the choice fills the edit beside the button.
+TEST_F(FindersUiTest, RangeDialogsFillTheirEditsFromTheFinders) {
+    // Presses the range dialog's From ">>" (893), works the finder titled `finder`, and reads the
+    // From edit (891) once the finder has gone; then cancels the range dialog.
+    const auto throughFinder = [](const wchar_t *range, const wchar_t *finder, const std::function<void(HWND)> &choose,
+                                  const std::function<int()> &open) {
+        std::wstring filled = L"<no finder>";
+        WithPerson(range, [&](HWND dialog) {
+            ClickButton(dialog, 893);
+            HWND found = WaitForDialog(finder);
+            if (!found) return;
+            choose(found);
+            if (!uiauto::WaitForWindowGone(found, 3000)) return;
+            filled = ControlText(dialog, 891);
+            ClickButton(dialog, IDCANCEL);
+        }, open);
+        return filled;
+    };
+    const auto chooseLine = [](int line) {
+        return [line](HWND finder) {
+            uiauto::SelectListBoxLine(finder, 903, line);
+            ClickButton(finder, IDOK);
+        };
+    };
+
+    Range<FixedText<32>> employers{};
+    EXPECT_EQ(throughFinder(L"Select Employer Name Range", L"Employers", chooseLine(1),
+                            [&] { return EditEmployerRange(nullptr, "Select Employer Name Range", employers); }),
+              L"Acorn Bakery");
+
+    LetterCriteria criteria{};
+    EXPECT_EQ(throughFinder(L"Select City Range", L"City Information", [](HWND finder) {
+        SetControlText(finder, 904, L"Chi");
+        ClickButton(finder, IDOK);
+    }, [&] { return EditCityRange(nullptr, criteria); }), L"Chicago");
+
+    Range<FixedText<10>> codes{};
+    DateBounds dates{};
+    uint8_t status = 0;
+    EXPECT_EQ(throughFinder(L"Select Procedure Range", L"Procedure Codes", [](HWND finder) {
+        uiauto::SelectListBoxLine(finder, 1033, 1);
+        uiauto::PostCommand(finder, 1033, LBN_SELCHANGE);
+        uiauto::WaitUntil([&] { return ListBoxLines(finder, 1034).size() == 1; }, 3000);
+        uiauto::SelectListBoxLine(finder, 1034, 0);
+        ClickButton(finder, IDOK);
+    }, [&] { return EditProcedureRange(nullptr, codes, dates, status); }), L"D1110");
+
+    // Referred by a patient: the patient finder's name without its marker character.
+    Range<FixedText<38>> names{};
+    uint8_t searchKind = kReferredByPatient, skip = 0, multiple = 0;
+    EXPECT_EQ(throughFinder(L"Select Referred By Range", L"Select Patient", [](HWND finder) {
+        SetControlText(finder, 904, L"Taylor");
+        ClickButton(finder, IDOK);
+    }, [&] {
+        return EditReferredByRange(nullptr, "Select Referred By Range", names, dates, searchKind, skip, multiple);
+    }), L"Taylor, Tom");
 }
 
 }  // namespace
