@@ -1,8 +1,6 @@
 // The range dialogs over names (range_dialogs.h): employers (DLG_QRY_NAME), referred by
 // (DLG_QRY_REFBY), referred to (DLG_QRY_REFTO), procedure codes (DLG_QRY_PROC), dental insurance
 // (DLG_QRY_INS) and medical insurance (DLG_QRY_INSMED).
-#include <cstring>
-
 #include "criteria/range_dialog_ids.h"
 #include "criteria/range_dialogs.h"
 #include "criteria/range_fields_win32.h"

@@ -28,7 +28,7 @@ using namespace uiauto;
 // The controls as the templates number them: the tests keep the numbers, so that a change to the
 // ids header fails here rather than following it.
 enum : int {
-    kFromName = 891, kToName = 892, kFromFind = 893, kClearFrom = 896, kClearTo = 897,
+    kFromName = 891, kToName = 892, kFromFind = 893, kToFind = 894, kClearFrom = 896, kClearTo = 897,
     kFromValue = 920, kToValue = 921, kClear = 922, kRelative = 928,
 };
 
@@ -611,6 +611,9 @@ TEST_F(RangeDialogs, CityAndZipRangesStoreAllAndOrderByteWise) {
               1);
     EXPECT_EQ(criteria_.zipRange.from.str(), "k1a0b1");
     EXPECT_EQ(criteria_.zipRange.to.str(), "m5v2t6");
+
+    ScopedCountry australia(L"61");
+    EXPECT_EQ(RunDialog(L"Select Post Code Range", zip, [](HWND d) { ClickButton(d, IDCANCEL); }), 0);
 }
 
 // ---- The finders behind ">>"
@@ -619,7 +622,10 @@ constexpr char kFinderPractice[] = R"({
   "employer": [{"employerId": 50, "employerName": "Acme Tools", "city": "Decatur"}],
   "insurancePlan": [{"planId": 70, "planName": "Delta Dental", "city": "Chicago"}],
   "patient": [{"patientId": 1001, "lastName": "Brown", "firstName": "Ann"}],
-  "zipCode": [{"zip": "62704", "city": "Springfield", "state": "IL"}]
+  "zipCode": [{"zip": "62704", "city": "Springfield", "state": "IL"}],
+  "referralSource": [{"kind": 1, "sourceId": 200, "lastName": "Carter", "firstName": "Dan"}],
+  "procedureCode": [{"procedureNumber": 501, "procedureCode": "D1110", "categoryNumber": 0,
+                     "description": "Prophylaxis - adult"}]
 })";
 
 enum : int { kFinderList = 903, kFinderEdit = 904 };
@@ -692,6 +698,42 @@ TEST(RangeDialogFinders, FillTheNameEditsAndWriteThePlanIdentifierAtOnce) {
                         }),
               1);
     EXPECT_EQ(criteria.referredByRange.from.str().rfind("Brown", 0), 0u) << criteria.referredByRange.from.str();
+
+    EXPECT_EQ(RunDialog(L"Select Referred To Range",
+                        [&] {
+                            return EditReferredToRange(nullptr, "Select Referred To Range", criteria.referredToRange,
+                                                       criteria.referredToDateRange);
+                        },
+                        [&](HWND d) {
+                            ASSERT_TRUE(ClickButton(d, kToFind));
+                            ChooseFirstLine(L"Referred To Sources");
+                            EXPECT_TRUE(EditShows(d, kToName, L"Carter, Dan"));
+                            PressOk(d);
+                        }),
+              1);
+    EXPECT_EQ(criteria.referredToRange.to.str(), "Carter, Dan");
+
+    // The procedure finder lists a category's codes once one is chosen: "[None]" has this one.
+    enum : int { kCategories = 1033, kProcedures = 1034 };
+    EXPECT_EQ(RunDialog(L"Select Procedure Range",
+                        [&] {
+                            return EditProcedureRange(nullptr, criteria.procedureCodeRange,
+                                                      criteria.procedureDateRange, criteria.procedureStatus);
+                        },
+                        [&](HWND d) {
+                            ASSERT_TRUE(ClickButton(d, kFromFind));
+                            HWND finder = WaitForWindow(DialogTitled(L"Procedure Codes"), 10000);
+                            ASSERT_NE(finder, nullptr);
+                            ASSERT_TRUE(SelectListBoxLine(finder, kCategories, 0));
+                            ASSERT_TRUE(PostCommand(finder, kCategories, LBN_SELCHANGE));
+                            ASSERT_TRUE(WaitUntil([&] { return !ListBoxLines(finder, kProcedures).empty(); }, 5000));
+                            ASSERT_TRUE(SelectListBoxLine(finder, kProcedures, 0));
+                            ASSERT_TRUE(ClickButton(finder, IDOK));
+                            EXPECT_TRUE(EditShows(d, kFromName, L"D1110"));
+                            PressOk(d);
+                        }),
+              1);
+    EXPECT_EQ(criteria.procedureCodeRange.from.str(), "D1110");
 
     EXPECT_EQ(RunDialog(L"Select City Range", [&] { return EditCityRange(nullptr, criteria); },
                         [&](HWND d) {
