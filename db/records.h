@@ -556,10 +556,21 @@ RECORD_LAYOUT(ZipCodeRecord, ZIP_CODE_RECORD_FIELDS, 88);
 /* ---- Practice definitions (file 47), one layout per definition type ---------------------------------- */
 
 enum : uint8_t {
+    kBillingTypeDefinition = 1,
     kMedicalAlertDefinition = 2,
     kCareStatusDefinition = 12,
     kProcedureCategoryDefinition = 16
 };
+
+#define BILLING_TYPE_DEFINITION_FIELDS(FIELD, RANGE, LIST, GROUP, GAP)                                 \
+    FIELD(definitionType, 0, UInt8, 1, "1 (key of index 48)")                                          \
+    FIELD(billingTypeNumber, 1, UInt8, 1, "billing type number (index 48 after the type; accounts name it)") \
+    FIELD(name, 2, Text, 62, "billing type text (the editor's list shows 50 characters)")
+
+struct BillingTypeDefinitionRecord {
+    RECORD_MEMBERS(BILLING_TYPE_DEFINITION_FIELDS)
+};
+RECORD_LAYOUT(BillingTypeDefinitionRecord, BILLING_TYPE_DEFINITION_FIELDS, 64);
 
 #define MEDICAL_ALERT_DEFINITION_FIELDS(FIELD, RANGE, LIST, GROUP, GAP)                                \
     FIELD(definitionType, 0, UInt8, 1, "2 (key of index 48)")                                          \

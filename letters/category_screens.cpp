@@ -7,6 +7,7 @@
 #include "letters/create_merge_win32.h"
 #include "letters/journal.h"
 #include "letters/letter_definitions.h"
+#include "letters/letter_editor.h"
 #include "letters/letter_list_win32.h"
 #include "letters/summaries_win32.h"
 #include "letters/working_copy.h"
@@ -84,29 +85,10 @@ void ListCategory(HWND dialog, const CategoryScreenData &data, int position) {
     ListLetterDefinitions(LetterList(dialog), data.screen->category, LetterListFormat::CategoryScreen, position);
 }
 
-// The screen's date range from the working copy into its box, with its summary flags.
+// The screen's date range from the working copy into its box, with its summary flags: the
+// filter page's summary of the same box.
 void ShowMainRange(HWND dialog, const CategoryScreen &screen) {
-    LetterCriteria &c = workingCopy.currentCriteria;
-    const int box = screen.rangeBox;
-    switch (screen.range) {
-    case MainRange::Birthday:
-        ShowBirthdaySummary(dialog, box, c.birthdayRange, c.birthdayRelative, c.birthdayFlags);
-        break;
-    case MainRange::FirstVisit:
-        ShowDateRangeSummary(dialog, box, c.firstVisitDateRange, c.firstVisitRelative, c.firstVisitFlags);
-        break;
-    case MainRange::LastVisit:
-        ShowDateRangeSummary(dialog, box, c.lastVisitDateRange, c.lastVisitRelative, c.lastVisitFlags);
-        break;
-    case MainRange::LastReferral:
-        ShowDateRangeSummary(dialog, box, c.lastReferralDateRange, c.lastReferralRelative, c.lastReferralFlags);
-        break;
-    case MainRange::LastPayment:
-        ShowDateRangeSummary(dialog, box, c.lastPaymentDateRange, c.lastPaymentRelative, c.lastPaymentFlags);
-        break;
-    case MainRange::None:
-        break;
-    }
+    FillFilterPage(dialog, workingCopy.currentCriteria, screen.category);
 }
 
 // The selected letter becomes the working copy; a letter that cannot be read leaves the box as it
@@ -116,10 +98,6 @@ void OnSelectionChange(HWND dialog, const CategoryScreenData &data) {
     if (line < 0) return;
     if (ReadLetterDefinition(dialog, LetterIdOf(dialog, line)) == 0) ShowMainRange(dialog, *data.screen);
 }
-
-// The letter editor. It is not built yet: until it is, Edit and New open nothing and nothing is
-// saved.
-int16_t EditLetterDefinition(HWND, HINSTANCE, int32_t, int16_t) { return 0; }
 
 void OnEdit(HWND dialog, CategoryScreenData &data) {
     const int line = SelectedLine(dialog);

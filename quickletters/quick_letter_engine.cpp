@@ -7,13 +7,12 @@
 #include <sstream>
 
 #include "letters/data_fields.h"
+#include "letters/filter_page.h"
 #include "mergefile/merge_data_file.h"
 #include "tlv32.h"
 
 namespace {
 
-constexpr int kRangeNameChars = 37;
-constexpr int kPackedNameSize = 100;
 constexpr int kShownNameSize = 200;
 constexpr int16_t kQuickLetterJournalCapture = 1;
 
@@ -44,21 +43,6 @@ void SetQuickLetterSelection(LetterCriteria &criteria) {
     StoreDataFieldSelection(criteria, everyField);
 }
 
-std::string QuickLetterRangeName(const PatientRecord &patient) {
-    char packed[kPackedNameSize] = {};
-    TLV_PackName(packed, patient.lastName.str().c_str(), patient.firstName.str().c_str(),
-                 patient.middleInitial.str().c_str(), kPackedNameSize);
-    return std::string(packed).substr(0, kRangeNameChars);
-}
-
-void SetQuickLetterPatient(LetterCriteria &criteria, const PatientRecord &patient) {
-    const std::string name = QuickLetterRangeName(patient);
-    criteria.nameFrom.set(name);
-    criteria.nameTo.set(name);
-    criteria.employerRange.from.bytes[0] = 0;
-    criteria.nameRangeFlags = name.empty() ? 0 : uint8_t(kRangeFromGiven | kRangeToGiven);
-}
-
 void BuildQuickLetter(LetterCriteria &criteria, const QuickLetterValues &values, const PatientRecord &patient) {
     criteria = LetterCriteria{};
     criteria.letterName.set(values.name);
@@ -66,11 +50,12 @@ void BuildQuickLetter(LetterCriteria &criteria, const QuickLetterValues &values,
     criteria.templateName.set(values.templateName);
     criteria.privacyMode = uint8_t(values.privacy);
     SetQuickLetterSelection(criteria);
-    SetQuickLetterPatient(criteria, patient);
+    FilterPageFault unused;
+    ReadFilterPageValues(nullptr, criteria, kFilterPageQuickLetter, &patient, unused);
 }
 
 void PrepareQuickLetterRun(LetterCriteria &criteria, const PatientRecord &patient) {
-    SetQuickLetterPatient(criteria, patient);
+    SetPatientNameRange(criteria, patient);
     SetQuickLetterSelection(criteria);
 }
 

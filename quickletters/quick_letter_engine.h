@@ -35,15 +35,9 @@ QuickLetterValues ParseQuickLetterLine(const std::string &line);
  * carries all of them. */
 void SetQuickLetterSelection(LetterCriteria &criteria);
 
-/* The patient's name as a name range holds it: last, first, middle initial packed, cut to 37. */
-std::string QuickLetterRangeName(const PatientRecord &patient);
-
-/* The patient into the name range (both ends, nameRangeFlags 1 + 2 when the name is not empty)
- * with the employer range opened. */
-void SetQuickLetterPatient(LetterCriteria &criteria, const PatientRecord &patient);
-
 /* A quick letter as stored: a cleared criteria block with the values, the station's data file,
- * every merge field and the patient's name range. */
+ * every merge field, and the filters the editor's read-back gives a quick letter (the patient's
+ * name range, letters/filter_page.h). */
 void BuildQuickLetter(LetterCriteria &criteria, const QuickLetterValues &values, const PatientRecord &patient);
 
 /* A stored quick letter made ready to run for the current patient (which may not be the one it

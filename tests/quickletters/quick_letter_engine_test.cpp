@@ -98,11 +98,6 @@ TEST(QuickLetter, RunForAnotherPatientTakesThatPatientAndKeepsTheRest) {
     EXPECT_EQ(run.nameRangeFlags, 0);
 }
 
-TEST(QuickLetter, RangeNameIsCutTo37Characters) {
-    const std::string name = QuickLetterRangeName(Patient("Abcdefghijklmnopqrst", "Abcdefghijklmno", "Z", ""));
-    EXPECT_EQ(name, std::string("Abcdefghijklmnopqrst, Abcdefghijklmno Z").substr(0, 37));
-}
-
 TEST(QuickLetter, TitleShowsThePreferredNameAndPrivacyRequests) {
     const struct {
         PatientRecord patient;

@@ -62,6 +62,8 @@ std::vector<RecordType> BuildCatalog() {
         RECORD_TYPE(PrescriptionRecord, "prescription", "Prescription", kPrescriptionFile),
         RECORD_TYPE(FeeScheduleRecord, "feeSchedule", "Fee schedule", kFeeScheduleFile),
         RECORD_TYPE(ZipCodeRecord, "zipCode", "Zip code", kZipCodeFile),
+        RECORD_TYPE(BillingTypeDefinitionRecord, "billingTypeDefinition", "Practice definition: billing type",
+                    kPracticeDefinitionFile, kBillingTypeDefinition),
         RECORD_TYPE(MedicalAlertDefinitionRecord, "medicalAlertDefinition", "Practice definition: medical alert",
                     kPracticeDefinitionFile, kMedicalAlertDefinition),
         RECORD_TYPE(CareStatusDefinitionRecord, "careStatusDefinition",
