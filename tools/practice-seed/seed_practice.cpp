@@ -130,6 +130,14 @@ private:
             zip.state.set(place.state);
             writer_.add(kZipCodeFile, zip);
         }
+        uint8_t billingType = 1;
+        for (const char *name : kBillingTypes) {
+            BillingTypeDefinitionRecord definition{};
+            definition.definitionType = kBillingTypeDefinition;
+            definition.billingTypeNumber = billingType++;
+            definition.name.set(name);
+            writer_.add(kPracticeDefinitionFile, definition);
+        }
         uint8_t alert = 1;
         for (const char *name : kMedicalAlerts) {
             MedicalAlertDefinitionRecord definition{};

@@ -205,6 +205,10 @@ inline constexpr CareStatus kCareStatuses[] = {
     {"LTR2", "Second reminder mailed"}, {"SCHED", "Appointment scheduled"},  {"NOCALL", "Asked not to be called"},
 };
 
+/* Billing types 1 to 5, as the accounts name them (5: accounts with a payment agreement). */
+inline constexpr const char *kBillingTypes[] = {"Standard statement", "Insurance pending", "Cash only",
+                                                "Collections", "Payment agreement"};
+
 inline constexpr const char *kProcedureCategories[] = {"Diagnostic",    "Preventive",   "Restorative",
                                                        "Endodontics",   "Periodontics", "Prosthodontics",
                                                        "Oral Surgery",  "Orthodontics", "Adjunctive"};
