@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "letters/data_fields_page.h"
 #include "letters/filter_page.h"
 #include "letters/letter_definitions.h"
 #include "letters/letter_editor_ids.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int16_t kMessageGroup = 6;
 constexpr int kTitleSize = 44;  // a criteria dialog's title: at most 43 characters
-constexpr int kSelectionBytes = 25;
 
 constexpr int kFilterPageTab = 0;
 constexpr int kDataFieldsTab = 1;
@@ -335,6 +335,8 @@ void OnCriteriaButton(HWND page, FilterPageData &data, const CriteriaButton &ent
     LetterCriteria &c = workingCopy.currentCriteria;
     const int result = OpenCriteriaDialog(page, data.instance, entry.button, c);
     if (result > 0 || entry.button == IDC_EDIT_CONTINUING_CARE) ShowSummary(page, entry.box, c);
+    if (result > 0 && entry.button == IDC_EDIT_REFERRED_BY && data.dataFieldsPage != nullptr)
+        SetReferrerModeBoxes(data.dataFieldsPage, c.multipleReferralsPerLetter != 0);
 }
 
 struct FilterPage : ui::Screen<FilterPageData> {
@@ -438,21 +440,6 @@ void ShowTabPage(const LetterEditorData &data, int tab, bool shown) {
 
 int CurrentTab(HWND editor) { return int(SendDlgItemMessageW(editor, IDC_EDITOR_TABS, TCM_GETCURSEL, 0, 0)); }
 
-// The data-fields page: a page of its own comes with the data-fields rules; until then an empty
-// page holds the tab, and the selection stays as the definition has it.
-HWND CreateDataFieldsPage(HWND editor, HINSTANCE instance) {
-    return CreateDialogParamW(instance, L"DLG_DATA_FIELDS_PENDING", editor, nullptr, 0);
-}
-
-// The selection the data-fields page holds, into the definition: false when nothing is selected.
-bool ReadSelection(const LetterEditorData &, LetterCriteria &c) {
-    int selected = 0;
-    for (uint8_t byte : c.dataFieldsA.bytes) selected |= byte;
-    for (uint8_t byte : c.dataFieldsB.bytes) selected |= byte;
-    for (uint8_t byte : c.dataFieldsC.bytes) selected |= byte;
-    return selected != 0;
-}
-
 // OK's first check: the list limits, providers first.
 bool ListsWithinLimits(HWND page) {
     for (int list : {IDC_FILTER_PROVIDERS, IDC_FILTER_BILLING_TYPES}) {
@@ -475,11 +462,14 @@ struct LetterEditorFrame : ui::Screen<LetterEditorData> {
         data.filterPageData.instance = data.instance;
         data.filterPageData.newDefinition = data.newDefinition;
         data.filterPageData.countryCode = data.countryCode;
-        data.dataFieldsPage = CreateDataFieldsPage(editor, data.instance);
-        data.filterPageData.dataFieldsPage = data.dataFieldsPage;
+        // The filter page first: it gives a new letter its merge fields, which the data-fields
+        // page then shows.
         data.filterPage = CreateDialogParamW(data.instance, MAKEINTRESOURCEW(IDD_FILTER_PAGE), editor,
                                              &ui::DialogProcedure<FilterPage>,
                                              reinterpret_cast<LPARAM>(&data.filterPageData));
+        data.dataFieldsPage =
+            CreateDataFieldsPage(editor, data.instance, data.countryCode, workingCopy.currentCriteria);
+        data.filterPageData.dataFieldsPage = data.dataFieldsPage;
         PlacePages(editor, data);
         ShowTabPage(data, kFilterPageTab, true);
         ShowTabPage(data, kDataFieldsTab, false);
@@ -495,12 +485,15 @@ struct LetterEditorFrame : ui::Screen<LetterEditorData> {
     }
 
     static bool OnOk(HWND editor, Data &data) {
-        if (data.filterPage == nullptr || !ListsWithinLimits(data.filterPage)) return false;
+        if (data.filterPage == nullptr || data.dataFieldsPage == nullptr || !ListsWithinLimits(data.filterPage))
+            return false;
         LetterCriteria &c = workingCopy.currentCriteria;
-        if (!ReadSelection(data, c)) {
+        DataFieldSelection fields{};
+        if (ReadDataFields(data.dataFieldsPage, fields, kDataFieldsForEditor) == 0) {
             MessageBoxA(editor, kNoDataText, kNoDataCaption, MB_OK);
             return false;
         }
+        StoreDataFieldSelection(c, fields);
         if (ReadFilterPage(data.filterPage, c, kFilterPageLetterEditor, nullptr) != 1) return false;
         // A save that fails has been reported; the editor closes all the same and the list shows
         // what is stored.
