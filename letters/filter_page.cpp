@@ -68,10 +68,12 @@ bool RefuseWithText(FilterPageFault &fault, int control, const char *text) {
 }
 
 /* A data file or template name: given, a valid file name, and short enough to follow the
- * template folder in a path. */
+ * template folder in a path. Eleven characters can be typed, but a stored name of twelve (a quick
+ * letter's template, a definition made elsewhere) is shown whole and must come back whole, or
+ * saving would cut its last character off. */
 bool CheckFileName(const std::string &typed, int control, int16_t emptyMessage, size_t folderLength,
                    FixedText<13> &out, FilterPageFault &fault) {
-    const std::string name = typed.substr(0, kFileNameChars);
+    const std::string name = typed.substr(0, kStoredFileNameChars);
     if (name.empty()) return Refuse(fault, control, emptyMessage);
     if (IsValidFileName(name.c_str()) != 1) return RefuseWithText(fault, control, kInvalidFileNameText);
     if (folderLength + name.size() >= kFolderSize) return RefuseWithText(fault, control, kFileNameTooLongText);

@@ -37,7 +37,8 @@ constexpr int kListSelectionLimit = 10;
 
 /* Edit limits of the page and the frame (characters). */
 constexpr int kLetterNameChars = 31;
-constexpr int kFileNameChars = 11;
+constexpr int kFileNameChars = 11;       /* what can be typed */
+constexpr int kStoredFileNameChars = 12; /* what the record holds, and so what is read back */
 constexpr int kNameRangeEditChars = 59;
 constexpr int kPatientFinderTextChars = 38;
 

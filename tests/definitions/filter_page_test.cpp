@@ -150,6 +150,13 @@ TEST_F(FilterPage, ReadBackWritesEveryFieldOfThePage) {
     EXPECT_EQ(criteria.providerCount, 0);
     EXPECT_EQ(criteria.billingTypeCount, 0);
 
+    // A stored name of twelve characters, shown whole, comes back whole; a longer text is cut.
+    page.templateName = "birthday.rtf";
+    page.dataFileName = "thirteen.char";
+    ASSERT_EQ(ReadFilterPageValues(&page, criteria, kFilterPageLetterEditor, nullptr, fault), 1);
+    EXPECT_EQ(criteria.templateName.str(), "birthday.rtf");
+    EXPECT_EQ(criteria.dataFileName.str(), "thirteen.cha");
+
     // More than ten selected lines store the first ten.
     page.allProviders = false;
     page.providerLines.assign(11, "DRS ");

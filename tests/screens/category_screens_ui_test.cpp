@@ -40,6 +40,17 @@ constexpr int kCreateAndMerge = 925, kCreateOnly = 926, kMergeExisting = 927, kA
 // DLG_QRY_PRINT.
 constexpr int kMergeDataFile = 861, kMergeTemplate = 862, kMergeViewDataFile = 917;
 
+// The letter editor DLG_QRY_PATIENT_REPORT_TAB and its filter page.
+constexpr int kEditorName = 860, kEditorDataFile = 861, kEditorTemplate = 862, kEditorOpenTemplate = 852,
+              kEditorTabs = 700;
+constexpr int kNameFrom = 801, kNameTo = 802, kProviders = 804, kAllProviders = 805, kBillingTypes = 831,
+              kAllBillingTypes = 832, kFemale = 810, kAging30 = 843, kPrivacyNone = 1002, kPrivacyPatients = 1003,
+              kPrivacyReferred = 1004, kPrescriptionsEdit = 712, kZipLabel = 940;
+constexpr int kStatusBoxes[] = {806, 807, 808}, kGenderBoxes[] = {809, 810}, kPositionBoxes[] = {811, 812, 813, 814},
+              kAgingBoxes[] = {843, 844, 845, 846, 848, 849};
+// Data-fields page: "Last Name" to "Preferred Name", "Address", "Salutation".
+constexpr int kLastNameBox = 2000, kPreferredNameBox = 2003, kAddressBox = 2020, kSalutationBox = 2170;
+
 constexpr int16_t kUserRightsFile = 900;
 
 const std::wstring kLettersProgram = ProgramFolderFile(L"Letters.exe");
@@ -53,9 +64,14 @@ constexpr wchar_t kConfirmDeleteText[] = L"delete the selected letter";
 constexpr wchar_t kMergeFailedText[] = L"could not be merged in Microsoft Word";
 
 // Two Birthday letters (the second with June as its birthday range), a Referral letter with a
-// last referral range, and three patients, two born in June.
+// last referral range, and three patients, two born in June; eleven providers who can be chosen
+// (and one who has left), two billing types.
 constexpr char kPractice[] = R"({
-  "provider": [{"providerId": "DRS", "lastName": "Mitchell", "firstName": "Sarah", "title": "DDS"}],
+  "provider": [{"providerId": "DRS", "lastName": "Mitchell", "firstName": "Sarah", "title": "DDS"},
+    {"providerId": "P01"}, {"providerId": "P02"}, {"providerId": "P03"}, {"providerId": "P04"},
+    {"providerId": "P05"}, {"providerId": "P06"}, {"providerId": "P07"}, {"providerId": "P08"},
+    {"providerId": "P09"}, {"providerId": "P10"}, {"providerId": "OLD", "inactiveFlag": 1}],
+  "billingTypeDefinition": [{"billingTypeNumber": 1, "name": "Standard"}, {"billingTypeNumber": 3, "name": "Cash"}],
   "address": [{"addressId": 1, "street": "1 Elm St", "city": "Springfield", "state": "IL", "zip": "62704"}],
   "patient": [
     {"patientId": 1001, "guarantorId": 1001, "lastName": "Adams", "firstName": "Amy", "addressId": 1, "status": 1,
@@ -192,6 +208,27 @@ protected:
         return found;
     }
 
+    // Every stored definition, in identifier order.
+    static std::vector<LetterDefinition> StoredLetters() {
+        std::vector<LetterDefinition> letters;
+        TDB_HANDLE session = TDB_StartSession(1);
+        TDB_HANDLE file = session ? TDB_OpenFile(session, kLetterDefinitionFile) : 0;
+        LetterDefinition record{};
+        for (int16_t found = file ? TDB_FirstRecEx(file, kLetterIdIndex, &record, sizeof record) : 0; found;
+             found = TDB_NextRecEx(file, kLetterIdIndex, &record, sizeof record))
+            letters.push_back(record);
+        if (file) TDB_CloseFile(file);
+        if (session) TDB_EndSession(session);
+        return letters;
+    }
+
+    static LetterDefinition StoredLetter(int32_t letterId) {
+        for (const LetterDefinition &letter : StoredLetters()) {
+            if (letter.letterId.get() == letterId) return letter;
+        }
+        return LetterDefinition{};
+    }
+
     testsupport::ScratchFolder scratch_{"category screens "};
     std::wstring root_, practice_, export_, templates_;
 };
@@ -248,6 +285,35 @@ bool WaitForRunEnd(const Process &letters, HWND screen, Done done) {
         return done() && FindTopLevelWindow({L"#32770", L"Abort Query", letters.Id()}) == nullptr &&
                IsWindowEnabled(screen) && ScreensOf(letters).size() == 2;
     });
+}
+
+// The stored bytes against the expected ones: "" when equal, else the first offset that differs.
+std::string FirstDifference(const LetterDefinition &stored, const LetterDefinition &expected) {
+    const auto *a = reinterpret_cast<const uint8_t *>(&stored);
+    const auto *b = reinterpret_cast<const uint8_t *>(&expected);
+    for (size_t at = 0; at < sizeof stored; ++at) {
+        if (a[at] != b[at])
+            return "byte " + std::to_string(at) + ": " + std::to_string(a[at]) + " stored, " + std::to_string(b[at]) +
+                   " expected";
+    }
+    return "";
+}
+
+HWND WaitForEditor(const Process &letters) { return WaitForDialog(letters, L"Patient Report View"); }
+HWND FilterPageOf(HWND editor) { return ChildDialogWith(editor, kNameFrom); }
+HWND DataFieldsPageOf(HWND editor) { return ChildDialogWith(editor, kLastNameBox); }
+
+// Moves the editor's tabs with the arrow keys, as a keyboard user does, and waits for the page.
+bool ShowTab(HWND editor, UINT arrowKey, HWND page) {
+    HWND tabs = Control(editor, kEditorTabs);
+    return Post(tabs, WM_KEYDOWN, arrowKey, 0) && Post(tabs, WM_KEYUP, arrowKey, 0) &&
+           WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 5000);
+}
+
+// Clicks a line of a list of the page and waits until the list has taken it.
+bool ClickLineOf(HWND page, int list, int line, std::vector<int> expectedSelection) {
+    return ClickListBoxLine(page, list, line) &&
+           WaitUntil([&] { return ListBoxSelections(page, list) == expectedSelection; }, 5000);
 }
 
 std::vector<std::string> Lines(const std::string &text) {
@@ -574,6 +640,238 @@ TEST_F(CategoryScreens, BirthdayLettersAreMergedAndJournaled) {
     ASSERT_TRUE(WaitForRunEnd(letters, screen, [] { return true; }));
     EXPECT_EQ(StoredJournal().size(), 2u);
     EXPECT_EQ(MergedDocuments().size(), 2u);
+
+    ASSERT_TRUE(PressAndWaitGone(screen, kClose));
+    ASSERT_TRUE(ClickButton(menu, kMenuExit));
+    EXPECT_TRUE(letters.WaitForExit(kDefaultTimeoutMs));
+}
+
+// The letter editor from the Birthday screen: the stored letter on both pages, the page's own
+// controls and lists, every check of OK with its message, what OK stores, Cancel storing nothing,
+// and a new letter with its defaults that then runs.
+TEST_F(CategoryScreens, EditorShowsChecksAndSavesLetters) {
+    Process letters = Start();
+    HWND menu = WaitForMenu(letters);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ClickButton(menu, kMenuBirthday));
+    HWND screen = WaitForDialog(letters, L"Birthday Letters");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ClickLine(screen, 1));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(screen, kBirthdayRange) == L"6/1-6/30 (<->)"; }, 5000));
+    const LetterDefinition before = StoredLetter(1);
+    ASSERT_EQ(before.letterId.get(), 1);
+
+    // Edit: the stored letter on both pages, the filter page shown.
+    ASSERT_TRUE(ClickButton(screen, kEdit));
+    HWND editor = WaitForEditor(letters);
+    ASSERT_NE(editor, nullptr);
+    HWND page = FilterPageOf(editor), fields = DataFieldsPageOf(editor);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_FALSE(IsWindowVisible(fields));
+    EXPECT_EQ(FocusedWindow(editor), Control(editor, kEditorName));
+    EXPECT_EQ(ControlText(editor, kEditorName), L"Birthday Card");
+    EXPECT_EQ(ControlText(editor, kEditorDataFile), L"bday.out");
+    EXPECT_EQ(ControlText(editor, kEditorTemplate), L"birthday.rtf");
+    EXPECT_EQ(ControlText(page, kNameFrom), L"<ALL>");
+    EXPECT_EQ(ControlText(page, kNameTo), L"<ALL>");
+    EXPECT_EQ(ControlText(page, kBirthdayRange), L"6/1-6/30 (<->)");
+    std::vector<std::wstring> providerLines = {L"DRS "};
+    for (int n = 1; n <= 10; ++n) providerLines.push_back(n < 10 ? L"P0" + std::to_wstring(n) + L" " : L"P10 ");
+    EXPECT_EQ(ListBoxLines(page, kProviders), providerLines) << "the provider who left is not offered";
+    EXPECT_EQ(ListBoxLines(page, kBillingTypes), (std::vector<std::wstring>{L" 1: Standard", L" 3: Cash"}));
+    EXPECT_TRUE(IsChecked(page, kAllProviders));
+    EXPECT_TRUE(IsChecked(page, kAllBillingTypes));
+    for (int box : kStatusBoxes) EXPECT_TRUE(IsChecked(page, box)) << box;
+    for (int box : kGenderBoxes) EXPECT_TRUE(IsChecked(page, box)) << box;
+    for (int box : kPositionBoxes) EXPECT_TRUE(IsChecked(page, box)) << box;
+    for (int box : kAgingBoxes) EXPECT_FALSE(IsChecked(page, box)) << box;
+    EXPECT_TRUE(IsChecked(page, kPrivacyNone));
+    EXPECT_EQ(ControlText(page, kZipLabel), L"Zip Code:");
+    EXPECT_FALSE(IsWindowEnabled(Control(page, kPrescriptionsEdit))) << "no prescription program";
+    for (int box = kLastNameBox; box <= kPreferredNameBox; ++box) EXPECT_TRUE(IsChecked(fields, box)) << box;
+    EXPECT_FALSE(IsChecked(fields, kAddressBox));
+
+    // The tabs: each page in its turn.
+    ASSERT_TRUE(ShowTab(editor, VK_RIGHT, fields));
+    EXPECT_FALSE(IsWindowVisible(page));
+    ASSERT_TRUE(ShowTab(editor, VK_LEFT, page));
+    EXPECT_FALSE(IsWindowVisible(fields));
+
+    // A name left empty means the whole range again.
+    ASSERT_TRUE(SetControlText(page, kNameFrom, L""));
+    ASSERT_TRUE(PostCommand(page, kNameFrom, EN_KILLFOCUS));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(page, kNameFrom) == L"<ALL>"; }, 5000));
+
+    // Providers: a chosen line unticks "All"; the eleventh is taken back with its message.
+    std::vector<int> chosen;
+    for (int line = 0; line < 10; ++line) {
+        chosen.push_back(line);
+        ASSERT_TRUE(ClickLineOf(page, kProviders, line, chosen)) << line;
+        EXPECT_FALSE(IsChecked(page, kAllProviders));
+    }
+    ASSERT_TRUE(ClickListBoxLine(page, kProviders, 10));
+    ASSERT_TRUE(AnswerMessageBox(L"Provider Limit", IDOK, L"A limit of 10 providers may be selected.",
+                                 kDefaultTimeoutMs, nullptr, letters.Id()));
+    EXPECT_EQ(ListBoxSelections(page, kProviders), chosen);
+    EXPECT_FALSE(IsChecked(page, kAllProviders));
+    // "All" ticked clears the list; ticked off again it starts at the first line; no line is "All".
+    ASSERT_TRUE(ClickButton(page, kAllProviders));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(page, kAllProviders) && ListBoxSelections(page, kProviders).empty(); }));
+    ASSERT_TRUE(ClickButton(page, kAllProviders));
+    ASSERT_TRUE(WaitUntil([&] {
+        return !IsChecked(page, kAllProviders) && ListBoxSelections(page, kProviders) == std::vector<int>{0};
+    }));
+    ASSERT_TRUE(ClickLineOf(page, kProviders, 0, {}));
+    EXPECT_TRUE(IsChecked(page, kAllProviders));
+    ASSERT_TRUE(ClickLineOf(page, kProviders, 0, {0}));
+    ASSERT_TRUE(ClickLineOf(page, kProviders, 2, {0, 2}));
+    ASSERT_TRUE(ClickLineOf(page, kBillingTypes, 1, {1}));
+    EXPECT_FALSE(IsChecked(page, kAllBillingTypes));
+
+    // Each check of OK: its message, the editor still open, the focus on the field at fault.
+    struct Refusal {
+        HWND window;
+        int control;
+        const wchar_t *bad, *good, *caption, *text;
+    };
+    const Refusal refusals[] = {
+        {page, kNameFrom, L"Zed", L"<ALL>", nullptr, L"beginning of the range comes after its end"},
+        {editor, kEditorName, L"", L"Birthday Card 2", nullptr, L"enter a name for the letter"},
+        {editor, kEditorDataFile, L"", L"bday2.out", nullptr, L"enter the name of the merge data file"},
+        {editor, kEditorDataFile, L"b:day.out", L"bday2.out", L"Error", L"Invalid File Name"},
+        {editor, kEditorTemplate, L"", L"birthday.rtf", nullptr, L"enter the name of the Word template"},
+        {editor, kEditorTemplate, L"a|b.rtf", L"birthday.rtf", L"Error", L"Invalid File Name"},
+    };
+    ASSERT_TRUE(SetControlText(page, kNameTo, L"Adams"));
+    for (const Refusal &refusal : refusals) {
+        SCOPED_TRACE(Narrow(refusal.text));
+        ASSERT_TRUE(SetControlText(refusal.window, refusal.control, refusal.bad));
+        ASSERT_TRUE(ClickButton(editor, IDOK));
+        ASSERT_TRUE(AnswerMessageBox(refusal.caption, IDOK, refusal.text, kDefaultTimeoutMs, nullptr, letters.Id()));
+        EXPECT_TRUE(IsWindowVisible(editor));
+        EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(editor) == Control(refusal.window, refusal.control); }, 5000));
+        ASSERT_TRUE(SetControlText(refusal.window, refusal.control, refusal.good));
+        if (refusal.control == kNameFrom) {
+            ASSERT_TRUE(SetControlText(page, kNameTo, L"<ALL>"));
+        }
+    }
+    // No merge field at all.
+    ASSERT_TRUE(ShowTab(editor, VK_RIGHT, fields));
+    for (int box = kLastNameBox; box <= kPreferredNameBox; ++box) ASSERT_TRUE(ClickButton(fields, box));
+    ASSERT_TRUE(WaitUntil([&] { return !IsChecked(fields, kPreferredNameBox); }));
+    ASSERT_TRUE(ClickButton(editor, IDOK));
+    ASSERT_TRUE(AnswerMessageBox(L"Data Select", IDOK, L"No Data Selected!", kDefaultTimeoutMs, nullptr, letters.Id()));
+    EXPECT_TRUE(IsWindowVisible(editor));
+    for (int box = kLastNameBox; box <= kPreferredNameBox; ++box) ASSERT_TRUE(ClickButton(fields, box));
+    ASSERT_TRUE(ClickButton(fields, kAddressBox));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(fields, kAddressBox); }));
+    ASSERT_TRUE(ShowTab(editor, VK_LEFT, page));
+
+    // OK stores what both pages hold; the list shows the new name.
+    ASSERT_TRUE(SetControlText(page, kNameFrom, L"a"));
+    ASSERT_TRUE(ClickButton(page, kFemale));
+    ASSERT_TRUE(ClickButton(page, kAging30));
+    ASSERT_TRUE(ClickButton(page, kPrivacyReferred));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(page, kPrivacyReferred) && IsChecked(page, kAging30); }));
+    ASSERT_TRUE(PressAndWaitGone(editor, IDOK));
+    EXPECT_TRUE(WaitUntil([&] {
+        return ListBoxLines(screen, kLetters) ==
+               std::vector<std::wstring>{L"alpha card\talpha.rtf", L"Birthday Card 2\tbirthday.rtf"};
+    }, 5000));
+    const LetterDefinition after = StoredLetter(1);
+    LetterDefinition expected = before;
+    expected.savedDate.set(TLV_DateIn(2026, 5, 15));
+    expected.headerLetterName.set("Birthday Card 2");
+    expected.headerDataFileName.set("Bday2.out");
+    LetterCriteria &c = expected.criteria;
+    c.letterName.set("Birthday Card 2");
+    c.dataFileName.set("bday2.out");
+    c.nameFrom.set("A");
+    c.nameRangeFlags = 1;
+    c.providerCount = 2;
+    c.providers[0].set("DRS");
+    c.providers[1].set("P02");
+    c.billingTypeCount = 1;
+    c.billingTypes[0] = 3;
+    c.genderFlags = 1;
+    c.agingFlags = 1;
+    c.privacyMode = 8;
+    c.dataFieldsA.bytes[3] = 0x01;  // "Street", field 30
+    EXPECT_EQ(FirstDifference(after, expected), "");
+
+    // Cancel stores nothing, whatever was typed; Open Template looks for the template typed.
+    ASSERT_EQ(ListBoxSelection(screen, kLetters), 1);
+    ASSERT_TRUE(ClickButton(screen, kEdit));
+    editor = WaitForEditor(letters);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(SetControlText(editor, kEditorName, L"Changed"));
+    ASSERT_TRUE(SetControlText(editor, kEditorTemplate, L"nosuch.rtf"));
+    ASSERT_TRUE(ClickButton(editor, kEditorOpenTemplate));
+    ASSERT_TRUE(AnswerMessageBox(nullptr, IDOK, L"File not found.", 30000, nullptr, letters.Id()));
+    ASSERT_TRUE(PressAndWaitGone(editor, IDCANCEL));
+    EXPECT_EQ(FirstDifference(StoredLetter(1), after), "");
+
+    // New: a letter that starts open, with the usual fields; with the prescription program there,
+    // its filter can be opened.
+    const std::wstring programs = root_ + L"\\programs";
+    ASSERT_TRUE(CreateDirectoryW(programs.c_str(), nullptr));
+    ASSERT_TRUE(WriteTextFile(programs + L"\\TlvRx.exe", "MZ"));
+    ASSERT_TRUE(WriteTextFile(root_ + L"\\TOLVANE.INI", "[GENERAL]\r\nDocPath=" + Narrow(templates_) + "\\\r\nExePath=" +
+                                                              Narrow(programs) + "\\\r\n"));
+    ASSERT_TRUE(ClickButton(screen, kNew));
+    editor = WaitForEditor(letters);
+    ASSERT_NE(editor, nullptr);
+    page = FilterPageOf(editor);
+    fields = DataFieldsPageOf(editor);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(ControlText(editor, kEditorName), L"");
+    EXPECT_EQ(ControlText(page, kNameFrom), L"<ALL>");
+    EXPECT_EQ(ControlText(page, kNameTo), L"<ALL>");
+    EXPECT_EQ(ControlText(page, kBirthdayRange), L"") << "a new letter's summaries stay empty";
+    EXPECT_TRUE(IsChecked(page, kAllProviders));
+    EXPECT_TRUE(IsChecked(page, kAllBillingTypes));
+    for (int box : kStatusBoxes) EXPECT_TRUE(IsChecked(page, box)) << box;
+    for (int box : kGenderBoxes) EXPECT_TRUE(IsChecked(page, box)) << box;
+    for (int box : kPositionBoxes) EXPECT_TRUE(IsChecked(page, box)) << box;
+    for (int box : kAgingBoxes) EXPECT_FALSE(IsChecked(page, box)) << box;
+    EXPECT_TRUE(IsChecked(page, kPrivacyPatients));
+    EXPECT_TRUE(IsWindowEnabled(Control(page, kPrescriptionsEdit)));
+    for (int box : {kLastNameBox, kPreferredNameBox, kAddressBox, kSalutationBox}) EXPECT_TRUE(IsChecked(fields, box)) << box;
+    ASSERT_TRUE(SetControlText(editor, kEditorName, L"June Card"));
+    ASSERT_TRUE(SetControlText(editor, kEditorDataFile, L"june.out"));
+    ASSERT_TRUE(SetControlText(editor, kEditorTemplate, L"june.rtf"));
+    ASSERT_TRUE(PressAndWaitGone(editor, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return ListBoxLines(screen, kLetters).size() == 3; }, 5000));
+    EXPECT_EQ(ListBoxLines(screen, kLetters)[2], L"June Card\tjune.rtf");
+    const std::vector<LetterDefinition> stored = StoredLetters();
+    ASSERT_EQ(stored.size(), 4u);
+    const LetterDefinition &june = stored.back();
+    EXPECT_GT(june.letterId.get(), 3);
+    EXPECT_EQ(june.category.get(), 8);
+    EXPECT_EQ(june.headerDataFileName.str(), "June.out");
+    EXPECT_EQ(june.criteria.letterName.str(), "June Card");
+    EXPECT_EQ(june.criteria.nameRangeFlags, 0);
+    EXPECT_EQ(june.criteria.statusFlags, 7);
+    EXPECT_EQ(june.criteria.genderFlags, 3);
+    EXPECT_EQ(june.criteria.positionFlags, 15);
+    EXPECT_EQ(june.criteria.agingFlags, 0);
+    EXPECT_EQ(june.criteria.privacyMode, 2);
+    EXPECT_EQ(june.criteria.providerCount, 0);
+    const uint8_t usualFields[16] = {0x0F, 0, 0x03, 0x1F, 0, 0, 0, 0x03};
+    EXPECT_EQ(std::memcmp(june.criteria.dataFieldsA.bytes, usualFields, sizeof usualFields), 0);
+
+    // The new letter runs: every patient, one line each after the header.
+    ASSERT_TRUE(ClickLine(screen, 2));
+    HWND options = OpenOptions(letters, screen);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(ClickButtonAndWait(options, kCreateOnly) == PressResult::Finished);
+    ASSERT_TRUE(PressAndWaitGone(options, IDOK));
+    ASSERT_TRUE(WaitForRunEnd(letters, screen, [&] { return Lines(ExportFile(L"june.out")).size() == 4; }));
+    const std::string run = ExportFile(L"june.out");
+    for (const char *patient : {"Adams", "Baker", "Clark"}) EXPECT_NE(run.find(patient), std::string::npos) << patient;
 
     ASSERT_TRUE(PressAndWaitGone(screen, kClose));
     ASSERT_TRUE(ClickButton(menu, kMenuExit));

@@ -335,6 +335,70 @@ bool SelectListBoxLine(HWND dialog, int controlId, int index) {
            result != LB_ERR;
 }
 
+std::vector<int> ListBoxSelections(HWND dialog, int controlId) {
+    std::vector<int> lines;
+    HWND list = Control(dialog, controlId);
+    LRESULT count = 0;
+    if (list == nullptr || !Send(list, LB_GETCOUNT, 0, 0, &count)) return lines;
+    for (int line = 0; line < count; ++line) {
+        LRESULT selected = 0;
+        if (Send(list, LB_GETSEL, static_cast<WPARAM>(line), 0, &selected) && selected > 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool ClickListBoxLine(HWND dialog, int controlId, int index) {
+    HWND list = Control(dialog, controlId);
+    LRESULT count = 0, top = 0, height = 0;
+    if (list == nullptr || !IsWindowVisible(list) || !Send(list, LB_GETCOUNT, 0, 0, &count) || index < 0 ||
+        index >= count || !Send(list, LB_GETTOPINDEX, 0, 0, &top) || !Send(list, LB_GETITEMHEIGHT, 0, 0, &height) ||
+        height <= 0)
+        return false;
+    RECT client;
+    GetClientRect(list, &client);
+    // A line out of sight is scrolled to first, as a person would with the scroll bar.
+    if (index < top || (index - top + 1) * height > client.bottom) {
+        if (!Send(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0) || !Send(list, LB_GETTOPINDEX, 0, 0, &top))
+            return false;
+    }
+    const int y = int((index - top) * height + height / 2);
+    if (y >= client.bottom) return false;
+    const LPARAM at = MAKELPARAM(4, y);
+    // Posted: what the click sets off may open something modal (a message box) and not return.
+    return Post(list, WM_LBUTTONDOWN, MK_LBUTTON, at) && Post(list, WM_LBUTTONUP, 0, at);
+}
+
+namespace {
+struct ChildSearch {
+    int controlId;
+    HWND parent;
+    HWND found;
+};
+
+BOOL CALLBACK FindChildDialog(HWND window, LPARAM context) {
+    auto *search = reinterpret_cast<ChildSearch *>(context);
+    if (GetParent(window) == search->parent && ClassNameOf(window) == L"#32770" &&
+        GetDlgItem(window, search->controlId) != nullptr) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND ChildDialogWith(HWND parent, int controlId) {
+    ChildSearch search{controlId, parent, nullptr};
+    if (parent != nullptr) EnumChildWindows(parent, FindChildDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FocusedWindow(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (window == nullptr || !GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread)) return nullptr;
+    return thread.hwndFocus;
+}
+
 std::vector<ButtonInfo> DialogButtons(HWND dialog) {
     std::vector<ButtonInfo> buttons;
     if (dialog != nullptr) EnumChildWindows(dialog, CollectButton, reinterpret_cast<LPARAM>(&buttons));

@@ -132,6 +132,19 @@ std::vector<std::wstring> ComboBoxLines(HWND dialog, int controlId);
 int ListBoxSelection(HWND dialog, int controlId);  // LB_ERR (-1) when none
 bool SelectListBoxLine(HWND dialog, int controlId, int index);
 
+// The selected lines of a multiple-selection list box, in order.
+std::vector<int> ListBoxSelections(HWND dialog, int controlId);
+// Clicks a line of a list box with the mouse, as a person does: the list box itself selects it
+// (or, in a multiple-selection list, toggles it), moves its caret there and tells its dialog.
+// false when there is no such list or line, or it is not visible.
+bool ClickListBoxLine(HWND dialog, int controlId, int index);
+
+// The child dialog of `parent` (a page of a tab control, say) that holds control controlId;
+// nullptr when none does.
+HWND ChildDialogWith(HWND parent, int controlId);
+// The window that has the keyboard focus in the thread of `window`.
+HWND FocusedWindow(HWND window);
+
 struct ButtonInfo {
     int id;
     std::wstring label;
