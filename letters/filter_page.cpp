@@ -1,11 +1,11 @@
 /* The filter page's decisions (filter_page.h). */
 #include "letters/filter_page.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "criteria/range_checks.h"
 #include "db/access_layer.h"
 #include "letters/letter_definitions.h"
 #include "util/formats.h"
@@ -27,29 +27,6 @@ std::string ProfileFolder(const char *key) {
     char folder[kFolderSize] = {};
     TLV_GetProfileString("GENERAL", key, "", folder, int16_t(sizeof folder), "TOLVANE");
     return folder;
-}
-
-/* A range end as typed: at most 48 characters; a longer text loses its trailing blanks (never its
- * first character), a single character becomes a capital. */
-std::string NormaliseRangeEnd(const std::string &typed) {
-    std::string text = typed.substr(0, kNameRangeReadChars);
-    if (text.size() > 1) {
-        while (text.size() > 1 && text.back() == ' ') text.pop_back();
-    } else if (text.size() == 1) {
-        text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-    }
-    return text;
-}
-
-/* Case-blind order of two range ends, as the database orders names. */
-bool ComesAfter(std::string_view a, std::string_view b) {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = static_cast<unsigned char>(FoldForOrder(a[i]));
-        const unsigned char y = static_cast<unsigned char>(FoldForOrder(b[i]));
-        if (x != y) return x > y;
-    }
-    return a.size() > b.size();
 }
 
 bool Refuse(FilterPageFault &fault, int control, int16_t message) {
@@ -153,7 +130,7 @@ void ReadQuickLetterFilters(LetterCriteria &c, const PatientRecord *patient) {
 /* The letter editor's page, in the order the user is told of faults. */
 bool ReadEditorFilters(const FilterPageValues &page, LetterCriteria &c, FilterPageFault &fault) {
     if (CheckPatientNameRange(page.nameFrom, page.nameTo, c.nameFrom, c.nameTo) != 1)
-        return Refuse(fault, kFilterNameFrom, kMsgNameRangeOrder);
+        return Refuse(fault, kFilterNameFrom, kMsgNameRangeOrder);  // criteria/range_checks.h
     c.nameRangeFlags = uint8_t((c.nameFrom.empty() ? 0 : kRangeFromGiven) | (c.nameTo.empty() ? 0 : kRangeToGiven));
     StoreProviders(page, c);
     StoreBillingTypes(page, c);
@@ -252,16 +229,12 @@ void SetPatientNameRange(LetterCriteria &criteria, const PatientRecord &patient)
 
 int CheckPatientNameRange(const std::string &from, const std::string &to, FixedText<38> &fromOut,
                           FixedText<38> &toOut) {
-    const std::string beginning = NormaliseRangeEnd(from);
-    const std::string ending = NormaliseRangeEnd(to);
-    FixedText<38> storedFrom{}, storedTo{};
-    storedFrom.set(beginning == kOpenNameRangeText ? "" : beginning);
-    if (ending != kOpenNameRangeText) {
-        storedTo.set(ending);
-        if (!storedFrom.empty() && ComesAfter(storedFrom.view(), storedTo.view())) return 0;
-    }
-    fromOut = storedFrom;
-    toOut = storedTo;
+    const NameRangeCheck check = CheckNameRangeTexts(from.substr(0, kNameRangeReadChars),
+                                                     to.substr(0, kNameRangeReadChars), OpenBound::Empty,
+                                                     sizeof fromOut.bytes);
+    if (!check.accepted) return 0;
+    fromOut.set(check.from);
+    toOut.set(check.to);
     return 1;
 }
 

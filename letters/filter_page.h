@@ -6,7 +6,8 @@
  *
  * The same read-back fills a quick letter's filters from its patient (kind 20), with no page.
  *
- * Engine code: no windows.h. The page itself is letters/letter_editor.cpp.
+ * Engine code: no windows.h, above the criteria dialogs' rules (criteria/range_checks.h), whose
+ * name-range check it shares. The page itself is letters/letter_editor.cpp.
  */
 #ifndef LETTERS_FILTER_PAGE_H
 #define LETTERS_FILTER_PAGE_H
@@ -44,7 +45,6 @@ constexpr int kPatientFinderTextChars = 38;
 
 /* The host messages of the page. */
 constexpr int16_t kMsgProvidersNotRead = 3017;
-constexpr int16_t kMsgNameRangeOrder = 9084;
 constexpr int16_t kMsgLetterNameEmpty = 9143;
 constexpr int16_t kMsgDataFileNameEmpty = 9144;
 constexpr int16_t kMsgTemplateNameEmpty = 9145;
@@ -100,8 +100,9 @@ std::string PatientRangeName(const PatientRecord &patient);
  * with the employer range opened. */
 void SetPatientNameRange(LetterCriteria &criteria, const PatientRecord &patient);
 
-/* The beginning and ending of a name range as typed, normalised and ordered; "<ALL>" is an open
- * bound, stored empty. 0 and message 9084 when the beginning comes after the ending. */
+/* The beginning and ending of a name range as typed (the first 48 characters of each), checked as
+ * every name range is (CheckNameRangeTexts): "<ALL>" is an open bound, stored empty. 0 when the
+ * beginning comes after the ending (message 9084). */
 int CheckPatientNameRange(const std::string &from, const std::string &to, FixedText<38> &fromOut,
                           FixedText<38> &toOut);
 

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "criteria/range_dialogs.h"
+#include "finders/patient_finder.h"
 #include "letters/data_fields_page.h"
 #include "letters/filter_page.h"
 #include "letters/letter_definitions.h"
+#include "letters/category_screen_ids.h"
 #include "letters/letter_editor_ids.h"
 #include "letters/summaries_win32.h"
 #include "letters/working_copy.h"
@@ -168,17 +171,90 @@ const CriteriaButton *FindCriteriaButton(int control) {
     return nullptr;
 }
 
+std::string LoadTitle(HINSTANCE instance, UINT number) {
+    char title[kTitleSize] = {};
+    LoadStringA(instance, number, title, kTitleSize);
+    return title;
+}
+
+// A search kind the dialog handed back, kept in the high four bits of the filter's flags byte,
+// where its summary reads it.
+void KeepSearchKind(uint8_t &flags, uint8_t kind) { flags = uint8_t((flags & 0x0F) | (kind << 4)); }
+
 // Opens the criteria dialog of a ">>" button on the working copy's fields: the one place where
 // each button meets its dialog. Its result as the dialog gives it (above 0: OK). A dialog that is
 // not part of the program yet opens nothing.
 int OpenCriteriaDialog(HWND page, HINSTANCE instance, int button, LetterCriteria &c) {
-    (void)page;
-    (void)instance;
-    (void)c;
+    const auto title = [&](UINT number) { return LoadTitle(instance, number); };
     switch (button) {
+    case IDC_EDIT_BALANCE:
+        return EditAmountRange(page, title(IDS_BALANCE_RANGE_TITLE).c_str(), c.balanceRange);
+    case IDC_EDIT_PAYMENT_PLAN:
+        return EditAmountRange(page, title(IDS_PAYMENT_PLAN_RANGE_TITLE).c_str(), c.paymentPlanBalanceRange);
+    case IDC_EDIT_BIRTHDAY:
+        return EditBirthdayRange(page, title(IDS_BIRTHDAY_RANGE_TITLE).c_str(), c.birthdayRange, c.birthdayRelative);
+    case IDC_EDIT_CONSENT:
+        return EditDateRange(page, title(IDS_CONSENT_RANGE_TITLE).c_str(), c.consentDateRange, c.consentRelative);
+    case IDC_EDIT_FIRST_VISIT:
+        return EditDateRange(page, title(IDS_FIRST_VISIT_RANGE_TITLE).c_str(), c.firstVisitDateRange,
+                             c.firstVisitRelative);
+    case IDC_EDIT_LAST_VISIT:
+        return EditDateRange(page, title(IDS_LAST_VISIT_RANGE_TITLE).c_str(), c.lastVisitDateRange,
+                             c.lastVisitRelative);
+    case IDC_EDIT_LAST_REFERRAL:
+        return EditDateRange(page, title(IDS_REFERRAL_RANGE_TITLE).c_str(), c.lastReferralDateRange,
+                             c.lastReferralRelative);
+    case IDC_EDIT_LAST_PAYMENT:
+        return EditDateRange(page, title(IDS_PAYMENT_RANGE_TITLE).c_str(), c.lastPaymentDateRange,
+                             c.lastPaymentRelative);
+    case IDC_EDIT_STATEMENT:
+        return EditDateRange(page, title(IDS_STATEMENT_RANGE_TITLE).c_str(), c.statementDateRange,
+                             c.statementRelative);
+    case IDC_EDIT_EMPLOYER:
+        return EditEmployerRange(page, title(IDS_EMPLOYER_RANGE_TITLE).c_str(), c.employerRange);
+    case IDC_EDIT_REFERRED_BY: {
+        uint8_t kind = ReferredBySearchKind(c);
+        const int result = EditReferredByRange(page, title(IDS_REFERRED_BY_RANGE_TITLE).c_str(), c.referredByRange,
+                                               c.referredByDateRange, kind, c.skipNonPersons,
+                                               c.multipleReferralsPerLetter);
+        if (result > 0) KeepSearchKind(c.referredByFlags, kind);
+        return result;
+    }
+    case IDC_EDIT_REFERRED_TO:
+        return EditReferredToRange(page, title(IDS_REFERRED_TO_RANGE_TITLE).c_str(), c.referredToRange,
+                                   c.referredToDateRange);
+    case IDC_EDIT_DENTAL_INS: {
+        uint8_t kind = uint8_t(c.dentalInsFlags >> 4);
+        const int result = EditDentalInsuranceRange(page, title(IDS_DENTAL_INS_RANGE_TITLE).c_str(), c.dentalPlanRange,
+                                                    c.remainingBenefitsRange, kind, c);
+        if (result > 0) KeepSearchKind(c.dentalInsFlags, kind);
+        return result;
+    }
+    case IDC_EDIT_NOTES:
+        return EditNoteSearch(page, c.noteSearch);
+    case IDC_EDIT_PROCEDURES:
+        return EditProcedureRange(page, c.procedureCodeRange, c.procedureDateRange, c.procedureStatus);
+    case IDC_EDIT_CITY:
+        return EditCityRange(page, c);
+    case IDC_EDIT_ZIP:
+        return EditZipRange(page, c);
     default:
         return 0;
     }
+}
+
+// The medical insurance range is stored as plan identifiers only: the dialog shows the plans'
+// names, and after OK the summary shows the names the dialog ended with (a name typed by hand
+// changes only the summary).
+void OnMedicalInsurance(HWND page, HINSTANCE instance, LetterCriteria &c) {
+    Range<FixedText<32>> names{};
+    names.from.set(InsurancePlanName(page, c.medicalPlanIdRange.from.get()));
+    names.to.set(InsurancePlanName(page, c.medicalPlanIdRange.to.get()));
+    uint8_t kind = uint8_t(c.medicalInsFlags >> 4);
+    if (EditMedicalInsuranceRange(page, LoadTitle(instance, IDS_MEDICAL_INS_RANGE_TITLE).c_str(), names, kind, c) <= 0)
+        return;
+    ShowMedicalInsuranceSummary(page, IDC_SUMMARY_MEDICAL_INS, names.from.view(), names.to.view(), kind,
+                                c.medicalInsFlags);
 }
 
 // ---- Page values ----
@@ -328,11 +404,22 @@ void RefillOpenName(HWND page, int edit) {
     if (ui::ControlText(page, edit).empty()) ui::SetControlText(page, edit, kOpenNameRangeText);
 }
 
+// ">>" of a name: the patient finder, starting from the name typed ("<ALL>" starts from nothing);
+// the name chosen follows the finder's marker character.
+void OnFindPatient(HWND page, int edit) {
+    char text[kPatientFinderTextSize] = {};
+    const std::string typed = ui::ControlText(page, edit).substr(0, kPatientFinderTextChars);
+    if (typed != kOpenNameRangeText) typed.copy(text, sizeof text - 1);
+    if (FindPatient(page, text, sizeof text) > 0 && text[0] != '\0') ui::SetControlText(page, edit, text + 1);
+    ui::FocusControl(page, edit);
+}
+
 // ">>" of a summary: the dialog on the working copy, then the box again; after the referred-by
 // dialog the data-fields page follows its letter-per-referrer option. The continuing-care box is
 // refreshed however its dialog ended.
 void OnCriteriaButton(HWND page, FilterPageData &data, const CriteriaButton &entry) {
     LetterCriteria &c = workingCopy.currentCriteria;
+    if (entry.button == IDC_EDIT_MEDICAL_INS) return OnMedicalInsurance(page, data.instance, c);
     const int result = OpenCriteriaDialog(page, data.instance, entry.button, c);
     if (result > 0 || entry.button == IDC_EDIT_CONTINUING_CARE) ShowSummary(page, entry.box, c);
     if (result > 0 && entry.button == IDC_EDIT_REFERRED_BY && data.dataFieldsPage != nullptr)
@@ -376,6 +463,11 @@ struct FilterPage : ui::Screen<FilterPageData> {
         case IDC_FILTER_NAME_FROM:
         case IDC_FILTER_NAME_TO:
             if (notification == EN_KILLFOCUS) RefillOpenName(page, control);
+            return;
+        case IDC_FILTER_FIND_FROM:
+        case IDC_FILTER_FIND_TO:
+            if (notification == BN_CLICKED)
+                OnFindPatient(page, control == IDC_FILTER_FIND_FROM ? IDC_FILTER_NAME_FROM : IDC_FILTER_NAME_TO);
             return;
         case IDC_FILTER_PROVIDERS:
         case IDC_FILTER_BILLING_TYPES:

@@ -45,7 +45,8 @@ constexpr int kEditorName = 860, kEditorDataFile = 861, kEditorTemplate = 862, k
               kEditorTabs = 700;
 constexpr int kNameFrom = 801, kNameTo = 802, kProviders = 804, kAllProviders = 805, kBillingTypes = 831,
               kAllBillingTypes = 832, kFemale = 810, kAging30 = 843, kPrivacyNone = 1002, kPrivacyPatients = 1003,
-              kPrivacyReferred = 1004, kPrescriptionsEdit = 712, kZipLabel = 940;
+              kPrivacyReferred = 1004, kPrescriptionsEdit = 712, kZipLabel = 940, kBalanceBox = 829,
+              kBalanceEdit = 830, kAmountFrom = 920;
 constexpr int kStatusBoxes[] = {806, 807, 808}, kGenderBoxes[] = {809, 810}, kPositionBoxes[] = {811, 812, 813, 814},
               kAgingBoxes[] = {843, 844, 845, 846, 848, 849};
 // Data-fields page: "Last Name" to "Preferred Name", "Address", "Salutation".
@@ -769,6 +770,17 @@ TEST_F(CategoryScreens, EditorShowsChecksAndSavesLetters) {
     ASSERT_TRUE(WaitUntil([&] { return IsChecked(fields, kAddressBox); }));
     ASSERT_TRUE(ShowTab(editor, VK_LEFT, page));
 
+    // ">>" opens its filter's dialog on the letter; after its OK the summary shows the new range.
+    ASSERT_TRUE(ClickButton(page, kBalanceEdit));
+    HWND amounts = WaitForDialog(letters, L"Select Balance Range");
+    ASSERT_NE(amounts, nullptr);
+    ASSERT_TRUE(SetControlText(amounts, kAmountFrom, L"100"));
+    ASSERT_TRUE(PressAndWaitGone(amounts, IDOK));
+    char money[32] = {};
+    TLV_FormatMoney(money, 10000);
+    EXPECT_TRUE(WaitUntil([&] { return Narrow(ControlText(page, kBalanceBox)) == std::string(money) + "->"; }, 5000))
+        << Narrow(ControlText(page, kBalanceBox));
+
     // OK stores what both pages hold; the list shows the new name.
     ASSERT_TRUE(SetControlText(page, kNameFrom, L"a"));
     ASSERT_TRUE(ClickButton(page, kFemale));
@@ -799,6 +811,8 @@ TEST_F(CategoryScreens, EditorShowsChecksAndSavesLetters) {
     c.agingFlags = 1;
     c.privacyMode = 8;
     c.dataFieldsA.bytes[3] = 0x01;  // "Street", field 30
+    c.balanceRange.from.set(10000);
+    c.balanceFlags = 1;
     EXPECT_EQ(FirstDifference(after, expected), "");
 
     // Cancel stores nothing, whatever was typed; Open Template looks for the template typed.
