@@ -102,6 +102,19 @@ def fresh_copy(seeded, folder, name):
 
 
 def kills(args, folder, seeded):
+    if windows_build(args.build):
+        # One server for the whole measurement, as a station's Wine keeps running: a killed
+        # process's prefix server can wait for it for good, and a server started for each run
+        # would put most kill moments into Wine's start.
+        subprocess.run(["wineserver", "-p"], env=environment(args.build), check=True)
+    try:
+        kills_on_one_server(args, folder, seeded)
+    finally:
+        if windows_build(args.build):
+            subprocess.run(["wineserver", "-k"], env=environment(args.build), stderr=subprocess.DEVNULL)
+
+
+def kills_on_one_server(args, folder, seeded):
     practice = fresh_copy(seeded, folder, "timing")
     start = time.monotonic()
     subprocess.run(letter_run(args.build, practice, os.path.join(folder, "out")), env=environment(args.build),
@@ -120,7 +133,7 @@ def kills(args, folder, seeded):
             finished += 1
         run.wait()
         if windows_build(args.build):
-            subprocess.run(["wineserver", "-w"], env=environment(args.build))
+            time.sleep(0.5)  # the server lets go of the killed process's handles and locks
         entries, missing, orphans = journal_state(practice)
         with_entries += 1 if entries else 0
         without_note += missing
