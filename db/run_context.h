@@ -30,6 +30,8 @@
 #include "db/records.h"
 #include "tlvdb32.h"
 
+class RunExplanation;  // query/explain.h
+
 /* Records read once a run by a key of up to eight bytes. A record that could not be read is kept
  * too, so that it is not asked again. */
 template <typename Record>
@@ -79,6 +81,11 @@ public:
     /* Keeps a file of the access layer open for the run; true when it is open. With messages, a
      * failed open is reported (DB_OpenFile) and the file is closed with messages at the end. */
     bool KeepOpen(const FileDescriptor &descriptor, bool withMessages = false);
+
+    /* ---- Why a patient gets the letter or not ---- */
+    /* The explanation of a run that explains (query/explain.h): every test of the run tells it its
+     * verdict and the values it compared. Null for a run that does not. */
+    RunExplanation *explanation = nullptr;
 
     /* ---- Records that do not change during a run ---- */
     KeptRecords<ProcedureCodeRecord> procedureCodes;          /* by procedure number */

@@ -30,7 +30,8 @@ std::FILE *OpenForWriting(const std::string &path) { return std::fopen(path.c_st
 MergeDataFile::~MergeDataFile() { Close(); }
 
 MergeDataFile::MergeDataFile(MergeDataFile &&other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)), failed_(other.failed_) {}
+    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)), failed_(other.failed_),
+      held_(std::exchange(other.held_, false)), heldBytes_(std::move(other.heldBytes_)) {}
 
 MergeDataFile &MergeDataFile::operator=(MergeDataFile &&other) noexcept {
     if (this != &other) {
@@ -38,11 +39,23 @@ MergeDataFile &MergeDataFile::operator=(MergeDataFile &&other) noexcept {
         file_ = std::exchange(other.file_, nullptr);
         path_ = std::move(other.path_);
         failed_ = other.failed_;
+        held_ = std::exchange(other.held_, false);
+        heldBytes_ = std::move(other.heldBytes_);
     }
     return *this;
 }
 
+MergeDataFile MergeDataFile::Held() {
+    MergeDataFile file;
+    file.held_ = true;
+    return file;
+}
+
 bool MergeDataFile::Write(std::string_view bytes) {
+    if (held_) {
+        heldBytes_.append(bytes.data(), bytes.size());
+        return true;
+    }
     if (file_ == nullptr) return false;
     if (bytes.empty()) return true;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
@@ -53,6 +66,10 @@ bool MergeDataFile::Write(std::string_view bytes) {
 }
 
 bool MergeDataFile::Close() {
+    if (held_) {
+        held_ = false;
+        return true;
+    }
     if (file_ == nullptr) return false;
     bool stored = std::fclose(file_) == 0;
     file_ = nullptr;

@@ -28,7 +28,12 @@ public:
     MergeDataFile(const MergeDataFile &) = delete;
     MergeDataFile &operator=(const MergeDataFile &) = delete;
 
-    bool IsOpen() const { return file_ != nullptr; }
+    /* A file that goes nowhere: what is written is only held (HeldBytes), for a run that shows
+     * what it would write without writing a data file. */
+    static MergeDataFile Held();
+
+    bool IsOpen() const { return file_ != nullptr || held_; }
+    const std::string &HeldBytes() const { return heldBytes_; }
     /* The whole path the file was created under (UTF-8, as the host library gives folders). */
     const std::string &Path() const { return path_; }
 
@@ -47,6 +52,8 @@ private:
     std::FILE *file_ = nullptr;
     std::string path_;
     bool failed_ = false;
+    bool held_ = false;
+    std::string heldBytes_;
 };
 
 /* The data file name that stands for "this station's quick-letter file". */

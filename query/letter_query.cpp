@@ -7,6 +7,7 @@
 #include "db/access_layer.h"
 #include "mergefile/merge_line.h"
 #include "mergefile/merge_writer.h"
+#include "query/explain.h"
 #include "query/patient_filters.h"
 #include "query/progress.h"
 #include "query/query_run.h"
@@ -56,6 +57,14 @@ private:
 };
 
 bool Walk(QueryRun &run, RunMode mode) {
+    // The other walks write a line per appointment or per referral source, not per patient.
+    if (run.context.explanation && mode != RunMode::Patients) {
+        run.context.explanation->Output(mode == RunMode::ProspectiveAppointments
+                                            ? "this letter is written for appointments of prospective patients, "
+                                              "who have no patient record"
+                                            : "this letter is written for referral sources, one line per source");
+        return false;
+    }
     switch (mode) {
     case RunMode::ProspectiveAppointments: return ProspectiveAppointmentWalk(run);
     case RunMode::ReferralSources: return ReferralSourceWalk(run) || ReportNobodyMatched(run);
@@ -108,7 +117,8 @@ int16_t RunLetterQuery(TLV_WINDOW owner, void *instance, LetterDefinition &defin
     context.dataFilePath.clear();
     LetterCriteria &criteria = definition.criteria;
 
-    MergeDataFile file = CreateMergeDataFile(criteria.dataFileName.str().c_str());
+    // An explaining run only shows what it would write.
+    MergeDataFile file = context.explanation ? MergeDataFile::Held() : CreateMergeDataFile(criteria.dataFileName.str().c_str());
     if (!file.IsOpen()) {
         TLV_ShowText(owner, kNoDataFileText, kRunCaption, TLV_MB_OK);
         return 0;
@@ -133,6 +143,7 @@ int16_t RunLetterQuery(TLV_WINDOW owner, void *instance, LetterDefinition &defin
         // The run's own lookups (files, sessions, records read once, today, the country) live in
         // run.lookups and end with the run, before the progress display closes.
         QueryRun run{owner, definition, criteria, context, file, line, *workSet};
+        run.lookups.explanation = context.explanation;
         run.producers.lookups = &run.lookups;
         run.producers.owner = owner;
         run.producers.criteria = &criteria;

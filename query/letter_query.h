@@ -19,6 +19,8 @@
 #include "letters/match_journal.h"
 #include "tlv32.h"
 
+class RunExplanation;
+
 /* What the caller hands to a run and reads back from it. The program's start-up state (quick-letter
  * mode and patient) and the journal switch live with the caller; the run sees them only here, so
  * the engine never depends on the program that calls it. */
@@ -31,6 +33,12 @@ struct LetterRunContext {
     /* In: room for kMatchJournalCapacity entries, provided by the caller (may be null when
      * journalCapture is 0). */
     MatchJournalEntry *matchJournal = nullptr;
+
+    /* In: when set, the run examines only the patient explainPatientId, tells the explanation
+     * every test it makes and what its output stage would write (query/explain.h), and writes no
+     * data file; journalCapture is then best left 0. */
+    RunExplanation *explanation = nullptr;
+    int32_t explainPatientId = 0;
 
     /* Out: entries recorded (set to 0 when the run starts). */
     int32_t journalCount = 0;

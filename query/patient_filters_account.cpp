@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "query/explain.h"
 #include "query/patient_filters.h"
 #include "query/patient_filters_support.h"
 
@@ -183,35 +184,42 @@ bool PassesMissedPayments(uint16_t flags, uint8_t pastDue) {
     return false;
 }
 
-}  // namespace
+/* ---- The words of an explaining run (explain.h) ---- */
 
-int16_t PassesAccountFilter(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, const AccountRecord &account) {
-    if (!PassesBillingType(criteria, account)) return 0;
-    if (criteria.agingFlags != 0 && !PassesAging(criteria.agingFlags, account)) return 0;
-    if (criteria.balanceFlags != 0 &&
-        !WithinBounds<int64_t>(AccountBalance(account), criteria.balanceRange.from.get(), criteria.balanceRange.to.get(),
-                               criteria.balanceFlags))
-        return 0;
-    if (criteria.lastPaymentFlags != 0) {
-        const int32_t date = account.lastPaymentDate.get();
-        if (date == 0 || !filters::WithinDateRange(run, date, criteria.lastPaymentDateRange, criteria.lastPaymentFlags,
-                                                   criteria.lastPaymentRelative))
-            return 0;
-    }
-    return 1;
+std::string DescribeBillingType(const LetterCriteria &c, const AccountRecord &account) {
+    std::string text = "billing type " + std::to_string(account.billingType) + ", chosen";
+    for (int i = 0; i < (c.billingTypeCount < 10 ? c.billingTypeCount : 10); ++i)
+        text += " " + std::to_string(c.billingTypes[i]);
+    return text;
 }
 
-int16_t PassesPaymentPlanBalance(RunContext &, TLV_WINDOW, const LetterCriteria &criteria, const PaymentPlanRecord &plan) {
-    const int64_t balance = int64_t(plan.planTotal.get()) - plan.amountPaid.get();
-    return WithinBounds<int64_t>(balance, criteria.paymentPlanBalanceRange.from.get(),
-                                 criteria.paymentPlanBalanceRange.to.get(), criteria.paymentPlanBalanceFlags)
-               ? 1
-               : 0;
+std::string DescribeAging(const AccountRecord &account) {
+    return "current " + ExplainMoney(account.currentBalance.get()) + ", 31-60 days " +
+           ExplainMoney(account.balance31To60Days.get()) + ", 61-90 days " + ExplainMoney(account.balance61To90Days.get()) +
+           ", over 90 days " + ExplainMoney(account.balanceOver90Days.get());
+}
+
+bool PassesMoneyTest(RunContext &run, const char *filter, int64_t value, const Range<LeInt32> &range, uint8_t flags) {
+    return Explained(run, WithinBounds<int64_t>(value, range.from.get(), range.to.get(), flags), filter, [&] {
+        return ExplainMoney(value) + ", " + ExplainBounds(flags, ExplainMoney(range.from.get()), ExplainMoney(range.to.get()));
+    });
+}
+
+std::string DescribeTextRange(std::string_view value, uint8_t flags, std::string_view from, std::string_view to) {
+    return ExplainText(std::string(value)) + ", " +
+           ExplainBounds(flags, ExplainText(std::string(from)), ExplainText(std::string(to)));
+}
+
+/* A stored date bound pair where 0 is no bound. */
+std::string DescribeDateBounds(int32_t date, int32_t from, int32_t to) {
+    return ExplainDate(date) + ", " +
+           ExplainBounds(uint8_t((from != 0 ? kRangeFromGiven : 0) | (to != 0 ? kRangeToGiven : 0)), ExplainDate(from),
+                         ExplainDate(to));
 }
 
 /* "<ALL>" (with its terminating zero) as a lower bound passes the whole test; as an upper bound
  * it does for the city only. */
-int16_t PassesAddressRange(RunContext &, TLV_WINDOW, const LetterCriteria &criteria, const AddressRecord &address, int16_t kind) {
+int16_t AddressRangeVerdict(const LetterCriteria &criteria, const AddressRecord &address, int16_t kind) {
     const bool zip = kind == kZipAddressRange;
     const uint8_t flags = zip ? criteria.zipFlags : criteria.cityFlags;
     const char *lower = zip ? criteria.zipRange.from.bytes : criteria.cityRange.from.bytes;
@@ -230,11 +238,67 @@ int16_t PassesAddressRange(RunContext &, TLV_WINDOW, const LetterCriteria &crite
     return 1;
 }
 
-int16_t PassesEmployerRange(RunContext &, TLV_WINDOW, const LetterCriteria &criteria, const EmployerRecord &employer) {
-    const std::string_view name = employer.employerName.view();
-    if ((criteria.employerFlags & kRangeFromGiven) && !PassesLowerText(criteria.employerRange.from.view(), name)) return 0;
-    if ((criteria.employerFlags & kRangeToGiven) && !PassesUpperText(criteria.employerRange.to.view(), name)) return 0;
+}  // namespace
+
+int16_t PassesAccountFilter(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, const AccountRecord &account) {
+    if (criteria.billingTypeCount != 0 && !Explained(run, PassesBillingType(criteria, account), "billing type", [&] {
+            return DescribeBillingType(criteria, account);
+        }))
+        return 0;
+    if (criteria.agingFlags != 0 &&
+        !Explained(run, PassesAging(criteria.agingFlags, account), "aging", [&] { return DescribeAging(account); }))
+        return 0;
+    if (criteria.balanceFlags != 0 &&
+        !PassesMoneyTest(run, "balance", AccountBalance(account), criteria.balanceRange, criteria.balanceFlags))
+        return 0;
+    if (criteria.lastPaymentFlags != 0) {
+        const int32_t date = account.lastPaymentDate.get();
+        const bool passes = date != 0 && filters::WithinDateRange(run, date, criteria.lastPaymentDateRange,
+                                                                  criteria.lastPaymentFlags, criteria.lastPaymentRelative);
+        if (!Explained(run, passes, "last payment", [&] {
+                const ResolvedDateRange bounds =
+                    ResolveRelativeDates(run, criteria.lastPaymentDateRange.from.get(),
+                                         criteria.lastPaymentDateRange.to.get(), criteria.lastPaymentRelative);
+                return ExplainDate(date) + ", " +
+                       ExplainBounds(criteria.lastPaymentFlags, ExplainDate(bounds.from), ExplainDate(bounds.to));
+            }))
+            return 0;
+    }
     return 1;
+}
+
+int16_t PassesPaymentPlanBalance(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, const PaymentPlanRecord &plan) {
+    const int64_t balance = int64_t(plan.planTotal.get()) - plan.amountPaid.get();
+    return PassesMoneyTest(run, "payment plan balance", balance, criteria.paymentPlanBalanceRange,
+                           criteria.paymentPlanBalanceFlags)
+               ? 1
+               : 0;
+}
+
+int16_t PassesAddressRange(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, const AddressRecord &address,
+                           int16_t kind) {
+    const bool zip = kind == kZipAddressRange;
+    return Explained(run, AddressRangeVerdict(criteria, address, kind) != 0, zip ? "zip" : "city", [&] {
+               return zip ? DescribeTextRange(address.zip.view(), criteria.zipFlags, criteria.zipRange.from.view(),
+                                              criteria.zipRange.to.view())
+                          : DescribeTextRange(address.city.view(), criteria.cityFlags, criteria.cityRange.from.view(),
+                                              criteria.cityRange.to.view());
+           })
+               ? 1
+               : 0;
+}
+
+int16_t PassesEmployerRange(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, const EmployerRecord &employer) {
+    const std::string_view name = employer.employerName.view();
+    const bool passes =
+        !((criteria.employerFlags & kRangeFromGiven) && !PassesLowerText(criteria.employerRange.from.view(), name)) &&
+        !((criteria.employerFlags & kRangeToGiven) && !PassesUpperText(criteria.employerRange.to.view(), name));
+    return Explained(run, passes, "employer", [&] {
+               return DescribeTextRange(name, criteria.employerFlags, criteria.employerRange.from.view(),
+                                        criteria.employerRange.to.view());
+           })
+               ? 1
+               : 0;
 }
 
 /* Equal stored identifiers (0 and 0 too) ask for that one plan. Otherwise the names are compared
@@ -292,9 +356,8 @@ int16_t PassesStatementDate(RunContext &run, TLV_WINDOW owner, const LetterCrite
     const int32_t date =
         ReadByKeyForRun(run, owner, kAccountDescriptor, kAccountIdIndex, key, account) == 0 ? account.lastStatementDate.get() : 0;
     const int32_t lower = criteria.statementDateRange.from.get(), upper = criteria.statementDateRange.to.get();
-    if (lower != 0 && date < lower) return 0;
-    if (upper != 0 && date > upper) return 0;
-    return 1;
+    const bool passes = !(lower != 0 && date < lower) && !(upper != 0 && date > upper);
+    return Explained(run, passes, "statement date", [&] { return DescribeDateBounds(date, lower, upper); }) ? 1 : 0;
 }
 
 /* The patient's own schedule (P); without it the primary dental plan's (I); without either the
@@ -310,12 +373,20 @@ int16_t PassesFeeSchedule(RunContext &run, TLV_WINDOW owner, const LetterCriteri
                                      (anySource || (sources & kProviderSchedule))
                                  ? ProviderFeeSchedule(run, owner, patient)
                                  : 0;
-    if (anySource)
-        return ScheduleChosen(criteria, own) || ScheduleChosen(criteria, plan) || ScheduleChosen(criteria, provider);
-    if ((sources & kPatientSchedule) && ScheduleChosen(criteria, own)) return 1;
-    if ((sources & kPlanSchedule) && ScheduleChosen(criteria, plan)) return 1;
-    if ((sources & kProviderSchedule) && ScheduleChosen(criteria, provider)) return 1;
-    return 0;
+    const bool passes =
+        anySource ? ScheduleChosen(criteria, own) || ScheduleChosen(criteria, plan) || ScheduleChosen(criteria, provider)
+                  : ((sources & kPatientSchedule) && ScheduleChosen(criteria, own)) ||
+                        ((sources & kPlanSchedule) && ScheduleChosen(criteria, plan)) ||
+                        ((sources & kProviderSchedule) && ScheduleChosen(criteria, provider));
+    return Explained(run, passes, "fee schedule", [&] {
+               std::string chosen;
+               for (const LeInt32 &schedule : criteria.feeSchedules)
+                   if (schedule.get() != 0) chosen += " " + std::to_string(schedule.get());
+               return "patient's " + std::to_string(own) + ", plan's " + std::to_string(plan) + ", provider's " +
+                      std::to_string(provider) + " (0 = none or not looked up), chosen" + chosen;
+           })
+               ? 1
+               : 0;
 }
 
 bool HasAgreementCriteria(const LetterCriteria &criteria) {
@@ -328,16 +399,42 @@ bool HasAgreementCriteria(const LetterCriteria &criteria) {
 
 int16_t PassesPaymentAgreement(RunContext &run, TLV_WINDOW, const LetterCriteria &criteria, int32_t accountId) {
     PaymentAgreementRecord agreement{};
-    if (!ReadPaymentAgreement(run, accountId, agreement)) return 0;
+    const bool found = ReadPaymentAgreement(run, accountId, agreement);
+    if (!Explained(run, found, "payment agreement",
+                   [&] { return "account " + std::to_string(accountId) + (found ? " has one" : " has none"); }))
+        return 0;
     const int32_t date = agreement.agreementDate.get();
     const int32_t from = criteria.agreementDateRange.from.get(), to = criteria.agreementDateRange.to.get();
-    if ((from != 0 && date < from) || (to != 0 && date > to)) return 0;
-    if (!PassesInterval(criteria.agreementIntervals.get(), agreement.interval)) return 0;
+    if (!Explained(run, !((from != 0 && date < from) || (to != 0 && date > to)), "agreement date",
+                   [&] { return DescribeDateBounds(date, from, to); }))
+        return 0;
+    if (!Explained(run, PassesInterval(criteria.agreementIntervals.get(), agreement.interval), "payment interval", [&] {
+            return "interval " + std::to_string(agreement.interval) + ", chosen bits " +
+                   std::to_string(criteria.agreementIntervals.get()) + " (0 = any)";
+        }))
+        return 0;
     AgreementStatusResult status{};
     AgreementStatus(run, agreement, status, run.Today());
-    return PassesBalanceBounds(criteria.agreementBalanceRange, status.balance) &&
-                   PassesRemainingBounds(criteria.remainingPaymentsRange, status.paymentsRemaining) &&
-                   PassesMissedPayments(criteria.missedPaymentFlags.get(), status.paymentsPastDue)
+    const auto bound = [](int32_t value) { return value == kExplicitZeroBound ? std::string("0.00") : ExplainMoney(value); };
+    const Range<LeInt32> &balance = criteria.agreementBalanceRange;
+    const Range<LeUInt16> &remaining = criteria.remainingPaymentsRange;
+    return Explained(run, PassesBalanceBounds(balance, status.balance), "agreement balance",
+                     [&] {
+                         return ExplainMoney(status.balance) + ", from " + bound(balance.from.get()) + " to " +
+                                bound(balance.to.get()) + " (0 = no bound)";
+                     }) &&
+                   Explained(run, PassesRemainingBounds(remaining, status.paymentsRemaining), "remaining payments",
+                             [&] {
+                                 return std::to_string(status.paymentsRemaining) + ", from " +
+                                        std::to_string(remaining.from.get()) + " to " +
+                                        std::to_string(remaining.to.get()) + " (0 = no bound, 65535 = none)";
+                             }) &&
+                   Explained(run, PassesMissedPayments(criteria.missedPaymentFlags.get(), status.paymentsPastDue),
+                             "missed payments",
+                             [&] {
+                                 return std::to_string(status.paymentsPastDue) + " past due, chosen bits " +
+                                        std::to_string(criteria.missedPaymentFlags.get());
+                             })
                ? 1
                : 0;
 }

@@ -1,8 +1,11 @@
 /* The tests on the patient record itself and its computed dates: privacy, providers, guarantors,
  * status, gender, family position, birthday, medical alerts, the consent, first visit, last
  * visit and last referral dates (patient_filters.h). */
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "query/explain.h"
 #include "query/patient_filters.h"
 #include "query/patient_filters_support.h"
 #include "util/dates.h"
@@ -103,20 +106,92 @@ bool SharesAlert(const LetterCriteria &c, const PatientRecord &patient) {
 }
 
 /* The tests that need nothing but the patient record. */
+/* ---- The words of an explaining run (explain.h) ---- */
+
+std::string ProviderText(const RawText<4> &provider) { return ExplainText(provider.str()); }
+
+std::string DescribeProviders(const LetterCriteria &c, const PatientRecord &patient) {
+    std::string chosen;
+    for (int i = 0; i < (c.providerCount < 10 ? c.providerCount : 10); ++i)
+        chosen += (i ? ", " : "") + ProviderText(c.providers[i]);
+    return "patient's " + ProviderText(patient.firstProviderId) + " and " + ProviderText(patient.secondProviderId) +
+           ", chosen " + chosen;
+}
+
+std::string DescribeCode(const char *what, uint8_t code, uint8_t selection, uint8_t all) {
+    std::string text = std::string(what) + " " + std::to_string(code) + ", chosen";
+    if (selection == 0 || selection == all) return text + " all";
+    for (uint8_t bit = 1; bit <= 8; ++bit)
+        if (CodeSelected(selection, bit)) text += " " + std::to_string(bit);
+    return text;
+}
+
+std::string DescribeStatus(const LetterCriteria &c, const PatientRecord &patient) {
+    if (patient.status == kArchivedStatus) return "status 4: archived patients get no letter";
+    return DescribeCode("status", patient.status, c.statusFlags, kAllStatuses);
+}
+
+std::string PartialDateText(int32_t month, int32_t day, int32_t year) {
+    char text[48];
+    if (year != 0) std::snprintf(text, sizeof text, "%02d/%02d/%04d", int(month), int(day), int(year));
+    else std::snprintf(text, sizeof text, "%02d/%02d", int(month), int(day));
+    return text;
+}
+
+std::string DescribeBirthday(const LetterCriteria &c, const PatientRecord &patient) {
+    const auto value = [&](int i) { return int32_t(c.birthdayRange[i].get()); };
+    return "born " + ExplainDate(patient.birthDate.get()) + ", range " +
+           PartialDateText(value(kBirthdayFromMonth), value(kBirthdayFromDay), value(kBirthdayFromYear)) + " to " +
+           PartialDateText(value(kBirthdayToMonth), value(kBirthdayToDay), value(kBirthdayToYear)) +
+           (BirthdaySearchAsDateRange ? " as a date range" : "");
+}
+
+/* A date against a stored date range, its relative bounds resolved as the test resolves them. */
+std::string DescribeDateRange(RunContext &run, int32_t date, const Range<LeInt32> &range, uint8_t flags,
+                              uint8_t relativeFlags) {
+    const ResolvedDateRange bounds = ResolveRelativeDates(run, range.from.get(), range.to.get(), relativeFlags);
+    return ExplainDate(date) + ", " + ExplainBounds(flags, ExplainDate(bounds.from), ExplainDate(bounds.to));
+}
+
+bool PassesDateTest(RunContext &run, const char *filter, int32_t date, const Range<LeInt32> &range, uint8_t flags,
+                    uint8_t relative) {
+    return Explained(run, WithinDateRange(run, date, range, flags, relative), filter,
+                     [&] { return DescribeDateRange(run, date, range, flags, relative); });
+}
+
 bool PassesPatientRecordTests(RunContext &run, const LetterCriteria &c, const PatientRecord &patient) {
-    if (!PassesProviders(c, patient)) return false;
-    if (c.guarantorsOnly != 0 && patient.guarantorFlag == 0) return false;
-    if (!PassesStatus(c, patient) || !PassesGender(c, patient) || !PassesPosition(c, patient)) return false;
-    if (c.birthdayFlags != 0 && !PassesBirthday(run, c, patient)) return false;
-    if (c.consentFlags != 0 &&
-        !WithinDateRange(run, patient.consentDate.get(), c.consentDateRange, c.consentFlags, c.consentRelative))
+    if (c.providerCount != 0 &&
+        !Explained(run, PassesProviders(c, patient), "providers", [&] { return DescribeProviders(c, patient); }))
         return false;
-    if (c.firstVisitFlags != 0 &&
-        !WithinDateRange(run, patient.firstVisitDate.get(), c.firstVisitDateRange, c.firstVisitFlags, c.firstVisitRelative))
+    if (c.guarantorsOnly != 0 && !Explained(run, patient.guarantorFlag != 0, "guarantors only", [&] {
+            return std::string(patient.guarantorFlag != 0 ? "a guarantor" : "not a guarantor");
+        }))
+        return false;
+    if (!Explained(run, PassesStatus(c, patient), "status", [&] { return DescribeStatus(c, patient); })) return false;
+    if ((c.genderFlags != 0 && c.genderFlags != kAllGenders) &&
+        !Explained(run, PassesGender(c, patient), "gender",
+                   [&] { return DescribeCode("gender", patient.gender, c.genderFlags, kAllGenders); }))
+        return false;
+    if ((c.positionFlags != 0 && c.positionFlags != kAllPositions) &&
+        !Explained(run, PassesPosition(c, patient), "family position", [&] {
+            return DescribeCode("position", patient.familyPosition, c.positionFlags, kAllPositions);
+        }))
+        return false;
+    if (c.birthdayFlags != 0 &&
+        !Explained(run, PassesBirthday(run, c, patient), "birthday", [&] { return DescribeBirthday(c, patient); }))
+        return false;
+    if (c.consentFlags != 0 && !PassesDateTest(run, "consent date", patient.consentDate.get(), c.consentDateRange,
+                                               c.consentFlags, c.consentRelative))
+        return false;
+    if (c.firstVisitFlags != 0 && !PassesDateTest(run, "first visit", patient.firstVisitDate.get(),
+                                                  c.firstVisitDateRange, c.firstVisitFlags, c.firstVisitRelative))
         return false;
     // The recall range has no test; its bounds are still resolved as every date range's are.
     if (c.recallFlags != 0) ResolveRelativeDates(run, c.recallDateRange.from.get(), c.recallDateRange.to.get(), c.recallRelative);
-    if (c.medicalAlertsActive != 0 && !SharesAlert(c, patient)) return false;
+    if (c.medicalAlertsActive != 0 && !Explained(run, SharesAlert(c, patient), "medical alerts", [&] {
+            return std::string(SharesAlert(c, patient) ? "has a chosen alert" : "has none of the chosen alerts");
+        }))
+        return false;
     return true;
 }
 
@@ -145,20 +220,26 @@ int32_t LastReferralDate(RunContext &run, const PatientRecord &patient, LoadedRe
 int16_t PassesBasicFilters(RunContext &run, TLV_WINDOW owner, const LetterCriteria &criteria, const PatientRecord &patient,
                            LoadedRecordFlags &loaded) {
     privacySkipReason = kNoPrivacySkip;
-    if ((criteria.privacyMode & kPrivacyAppliesToPatients) && (patient.privacyFlags & kPrivacyNoCorrespondence)) {
-        privacySkipReason = kPatientPrivacySkip;
-        return 0;
+    if (criteria.privacyMode & kPrivacyAppliesToPatients) {
+        const bool asked = (patient.privacyFlags & kPrivacyNoCorrespondence) != 0;
+        if (!Explained(run, !asked, "privacy", [&] {
+                return std::string(asked ? "the patient asked for no correspondence" : "no request of the patient");
+            })) {
+            privacySkipReason = kPatientPrivacySkip;
+            return 0;
+        }
     }
     // The record's own fields first: a candidate they skip costs no read of the ledger or links.
     if (!PassesPatientRecordTests(run, criteria, patient)) return 0;
     if (criteria.lastVisitFlags != 0 &&
-        !WithinDateRange(run, LastVisitDate(run, patient, loaded), criteria.lastVisitDateRange, criteria.lastVisitFlags,
-                         criteria.lastVisitRelative))
+        !PassesDateTest(run, "last visit", LastVisitDate(run, patient, loaded), criteria.lastVisitDateRange,
+                        criteria.lastVisitFlags, criteria.lastVisitRelative))
         return 0;
     if (criteria.lastReferralFlags != 0) {
         const int32_t date = LastReferralDate(run, patient, loaded);
-        if (date == 0 || !WithinDateRange(run, date, criteria.lastReferralDateRange, criteria.lastReferralFlags,
-                                          criteria.lastReferralRelative))
+        if (date == 0) return Explained(run, false, "last referral", [] { return std::string("no referral date"); });
+        if (!PassesDateTest(run, "last referral", date, criteria.lastReferralDateRange, criteria.lastReferralFlags,
+                            criteria.lastReferralRelative))
             return 0;
     }
     return 1;

@@ -7,6 +7,7 @@
 #include "db/access_layer.h"
 #include "db/cc_type_reader.h"
 #include "mergefile/merge_writer.h"
+#include "query/explain.h"
 #include "query/patient_filters.h"
 #include "query/progress.h"
 #include "query/query_run.h"
@@ -64,6 +65,10 @@ void BuildNameKey(const std::string &nameFrom, uint8_t (&key)[kNameKeyLength]) {
 
 /* The first candidate: 0, or the database's error. */
 int16_t ReadFirstCandidate(QueryRun &run) {
+    if (run.context.explanation) {
+        const RecordKey key = IdKey(run.context.explainPatientId);
+        return DBL_FindRec(kPatientIdIndex, key.data(), key.length, run.candidate);
+    }
     if (run.context.quickLetterMode) {
         const RecordKey key = IdKey(run.context.quickLetterPatientId);
         return DBL_FindRec(kPatientIdIndex, key.data(), key.length, run.candidate);
@@ -112,8 +117,9 @@ void CandidateNameKey(const PatientRecord &patient, uint8_t (&key)[kNameKeyLengt
 /* Whether the candidate sorts after the end of the name range, in the order the walk goes in
  * (the name key), so that a patient the index puts first, such as one without a last name, never
  * ends the range. The end is inclusive over its own length: "Smi" keeps every name that begins
- * with it; "Smith, J" keeps the Smiths whose first name begins with "J". */
-bool PastNameRange(const QueryRun &run) {
+ * with it; "Smith, J" keeps the Smiths whose first name begins with "J". Inlined (an explaining
+ * run calls it too): it runs for every candidate. */
+[[gnu::always_inline]] inline bool PastNameRange(const QueryRun &run) {
     const LetterCriteria &criteria = run.criteria;
     const std::string to = criteria.nameTo.str();
     if (!HasNameTo(criteria) || to.empty() || to.size() >= 38) return false;
@@ -134,12 +140,49 @@ bool PastNameRange(const QueryRun &run) {
     return false;
 }
 
+std::string PackedCandidateName(const PatientRecord &patient) {
+    char packed[48] = {};
+    TLV_PackName(packed, patient.lastName.str().c_str(), patient.firstName.str().c_str(),
+                 patient.middleInitial.str().c_str(), 37);
+    return packed;
+}
+
+/* Whether a walk from the start of the name range reaches the candidate: its name key at or after
+ * the range's first key, as the index compares them. Only an explaining run asks, which reads its
+ * one patient by identifier. */
+bool ReachedFromNameRangeStart(QueryRun &run) {
+    if (!HasNameFrom(run.criteria)) return true;
+    uint8_t from[kNameKeyLength], candidate[kNameKeyLength];
+    BuildNameKey(run.criteria.nameFrom.str(), from);
+    FoldNameKey(from);
+    CandidateNameKey(run.candidate, candidate);
+    return Explained(run.lookups, std::memcmp(candidate, from, kNameKeyLength) >= 0, "name range start", [&] {
+        return ExplainText(PackedCandidateName(run.candidate)) + ", the walk starts at " +
+               ExplainText(run.criteria.nameFrom.str());
+    });
+}
+
+bool WithinNameRangeEnd(QueryRun &run) {
+    const bool past = PastNameRange(run);
+    if (!HasNameTo(run.criteria) || run.criteria.nameTo.str().empty()) return !past;
+    return Explained(run.lookups, !past, "name range end", [&] {
+        return ExplainText(PackedCandidateName(run.candidate)) + ", the walk ends after " +
+               ExplainText(run.criteria.nameTo.str());
+    });
+}
+
 /* ---- Filters with the related records the run reads itself ---- */
+
+/* A related record the filters need that cannot be read skips the candidate. */
+bool Unreadable(QueryRun &run, const char *filter, const char *record, int32_t id) {
+    return Explained(run.lookups, false, filter,
+                     [&] { return std::string(record) + " " + std::to_string(id) + " cannot be read"; });
+}
 
 bool PassesAccountCriteria(QueryRun &run) {
     const RecordKey key = IdKey(run.candidate.accountId.get());
     if (DB_ReadByKey(run.owner, kAccountDescriptor, kAccountIdIndex, key.data(), key.length, run.workSet.account) != 0)
-        return false;
+        return Unreadable(run, "account", "account", run.candidate.accountId.get());
     run.loaded.account = 1;
     return PassesAccountFilter(run.lookups, run.owner, run.criteria, run.workSet.account) != 0;
 }
@@ -158,7 +201,7 @@ bool PassesPaymentPlanCriteria(QueryRun &run) {
         }
     }
     if (result != TDB_ERR_NOT_FOUND) ShowRunMessage(run, kMsgPaymentPlanUnreadable, result);
-    return false;
+    return Explained(run.lookups, false, "payment plan balance", [] { return std::string("no FD payment plan passes"); });
 }
 
 /* The address is read once for the zip and the city test. */
@@ -166,7 +209,7 @@ bool PassesAddressCriteria(QueryRun &run, int16_t kind) {
     if (!run.loaded.address) {
         const RecordKey key = IdKey(run.candidate.addressId.get());
         if (DB_ReadByKey(run.owner, kAddressDescriptor, kAddressIdIndex, key.data(), key.length, run.workSet.address) != 0)
-            return false;
+            return Unreadable(run, kind == kZipAddressRange ? "zip" : "city", "address", run.candidate.addressId.get());
         run.loaded.address = 1;
     }
     return PassesAddressRange(run.lookups, run.owner, run.criteria, run.workSet.address, kind) != 0;
@@ -174,10 +217,12 @@ bool PassesAddressCriteria(QueryRun &run, int16_t kind) {
 
 bool PassesEmployerCriteria(QueryRun &run) {
     const int32_t employerId = run.candidate.employerId.get();
-    if (employerId == 0) return false;
+    if (employerId == 0)
+        return Explained(run.lookups, false, "employer", [] { return std::string("the patient has no employer"); });
     const RecordKey key = KindIdKey(0, employerId);
     EmployerRecord employer{};
-    if (ReadByKeyForRun(run.lookups, run.owner, kEmployerDescriptor, kEmployerIdIndex, key, employer) != 0) return false;
+    if (ReadByKeyForRun(run.lookups, run.owner, kEmployerDescriptor, kEmployerIdIndex, key, employer) != 0)
+        return Unreadable(run, "employer", "employer", employerId);
     run.loaded.employer = 1;
     run.workSet.employer = employer;
     return PassesEmployerRange(run.lookups, run.owner, run.criteria, employer) != 0;
@@ -188,11 +233,19 @@ bool PassesNoteCriteria(QueryRun &run, NoteBlock &note) {
     int32_t length = 0;
     run.lookups.KeepOpen(kNoteDescriptor);
     if (!DB_ReadVarRecord(kPatientNote, kNoteDescriptor, run.candidate.patientId.get(), 0, &block, &length))
-        return false;
+        return Explained(run.lookups, false, "note search", [] { return std::string("the patient has no note"); });
     note.reset(block);
     // The block is zero-terminated; a note that lies within the fixed part may have no text.
     const char *text = length > kNoteTextOffset ? static_cast<const char *>(block) + kNoteTextOffset : "";
-    return PassesNoteSearch(run.lookups, run.criteria, text) != 0;
+    return Explained(run.lookups, PassesNoteSearch(run.lookups, run.criteria, text) != 0, "note search", [&] {
+        std::string terms;
+        for (int i = 0; i < run.criteria.noteTermCount && i < 3; ++i) {
+            const NoteSearchTerm &term = run.criteria.noteSearch[i];
+            if (i) terms += term.logicOperator == kNoteOperatorOr ? " or " : " and ";
+            terms += ExplainText(term.text.str());
+        }
+        return "terms " + terms + " in a note of " + std::to_string(std::strlen(text)) + " characters";
+    });
 }
 
 /* The first chosen continuing-care type the patient has a passing record of. */
@@ -201,8 +254,16 @@ bool PassesCareCriteria(QueryRun &run) {
     const int32_t patientId = run.candidate.patientId.get();
     ContinuingCareRecord care{};
     int16_t matchedType = 0;
+    const auto noneMatched = [&] {
+        return Explained(run.lookups, false, "continuing care", [&] {
+            std::string types;
+            for (const LeInt32 &type : criteria.ccTypes)
+                if (type.get() != 0) types += " " + std::to_string(type.get());
+            return "no record of the chosen types" + types + " passes";
+        });
+    };
     for (const LeInt32 &type : criteria.ccTypes) {
-        if (type.get() == 0) return false;
+        if (type.get() == 0) return noneMatched();
         const RecordKey key = CareTypeKey(patientId, int16_t(type.get()));
         if (DB_ReadByKey(run.owner, kContinuingCareDescriptor, kCareRecordIndex, key.data(), key.length, care) == 0 &&
             PassesContinuingCare(run.lookups, run.owner, criteria, run.candidate, care)) {
@@ -210,7 +271,8 @@ bool PassesCareCriteria(QueryRun &run) {
             break;
         }
     }
-    if (matchedType == 0) return false;
+    if (matchedType == 0) return noneMatched();
+    Explained(run.lookups, true, "continuing care", [&] { return "type " + std::to_string(matchedType) + " matched"; });
 
     // The letter names the type it was sent for.
     ContinuingCareTypeRecord type{};
@@ -229,49 +291,115 @@ bool PassesCareCriteria(QueryRun &run) {
     return true;
 }
 
-/* Every filter the definition sets, in the fixed order; the first that fails skips the candidate. */
-bool PassesFilters(QueryRun &run, NoteBlock &note) {
+/* The words of the tests whose values lie in records the filter reads for itself. */
+std::string Found(bool found, const char *what) { return std::string(found ? "" : "no ") + what; }
+
+std::string DescribeReferral(bool found, const ReferralSourceRecord &source) {
+    if (!found) return "no source passes the criteria";
+    return "source " + std::to_string(source.sourceId.get()) + " " + ExplainText(source.lastName.str());
+}
+
+std::string DescribeCoverages(int32_t primary, int32_t secondary) {
+    return "primary coverage " + std::to_string(primary) + ", secondary " + std::to_string(secondary) + " (0 = none)";
+}
+
+/* Every filter the definition sets, in the fixed order; the first that fails skips the candidate.
+ * Inlined: it runs for every candidate. */
+[[gnu::always_inline]] inline bool PassesFilters(QueryRun &run, NoteBlock &note) {
     const LetterCriteria &c = run.criteria;
     const PatientRecord &patient = run.candidate;
     TLV_WINDOW owner = run.owner;
+    RunContext &lookups = run.lookups;
 
-    if (!PassesBasicFilters(run.lookups, owner, c, patient, run.loaded)) return false;
-    if ((c.procedureFlags != 0 || c.procedureStatus != 0) &&
-        !PassesProcedureFilter(run.lookups, owner, c, patient, run.procedureCode))
-        return false;
-    if ((c.appointmentDateMeaning == kMeaningAppointmentDate || c.appointmentDateMeaning == kMeaningLastMissed) &&
-        !PassesAppointmentFilter(run.lookups, owner, c, patient, run.loaded, run.appointment))
-        return false;
+    if (!PassesBasicFilters(lookups, owner, c, patient, run.loaded)) return false;
+    if (c.procedureFlags != 0 || c.procedureStatus != 0) {
+        const bool found = PassesProcedureFilter(lookups, owner, c, patient, run.procedureCode) != 0;
+        if (!Explained(lookups, found, "procedures",
+                       [&] { return Found(found, "procedure of the chosen statuses, dates and codes in the ledger"); }))
+            return false;
+    }
+    if (c.appointmentDateMeaning == kMeaningAppointmentDate || c.appointmentDateMeaning == kMeaningLastMissed) {
+        const bool found = PassesAppointmentFilter(lookups, owner, c, patient, run.loaded, run.appointment) != 0;
+        if (!Explained(lookups, found, "appointment", [&] {
+                return found ? "appointment on " + ExplainDate(run.appointment.appointmentDate.get())
+                             : Found(false, "appointment of the chosen dates, kind and providers");
+            }))
+            return false;
+    }
     if ((c.billingTypeCount != 0 || c.agingFlags != 0 || c.balanceFlags != 0 || c.lastPaymentFlags != 0) &&
         !PassesAccountCriteria(run))
         return false;
     if (c.paymentPlanBalanceFlags != 0 && !PassesPaymentPlanCriteria(run)) return false;
     if (c.zipFlags != 0 && !PassesAddressCriteria(run, kZipAddressRange)) return false;
     if (c.cityFlags != 0 && !PassesAddressCriteria(run, kCityAddressRange)) return false;
-    if (ReferredBySearchKind(c) != kNoReferredBySearch &&
-        !FindReferral(run.lookups, owner, c, patient, kReferredBy, run.workSet.referredBy))
-        return false;
-    if (c.referredToFlags != 0 && !FindReferral(run.lookups, owner, c, patient, kReferredTo, run.workSet.referredTo)) return false;
+    if (ReferredBySearchKind(c) != kNoReferredBySearch) {
+        const bool found = FindReferral(lookups, owner, c, patient, kReferredBy, run.workSet.referredBy) != 0;
+        if (!Explained(lookups, found, "referred by", [&] { return DescribeReferral(found, run.workSet.referredBy); }))
+            return false;
+    }
+    if (c.referredToFlags != 0) {
+        const bool found = FindReferral(lookups, owner, c, patient, kReferredTo, run.workSet.referredTo) != 0;
+        if (!Explained(lookups, found, "referred to", [&] { return DescribeReferral(found, run.workSet.referredTo); }))
+            return false;
+    }
     if (c.employerFlags != 0 && !PassesEmployerCriteria(run)) return false;
-    if (c.dentalInsFlags != 0 && !PassesDentalInsurance(run.lookups, owner, c, patient, run.workSet, run.loaded)) return false;
-    if (c.medicalInsFlags != 0 && !PassesMedicalInsurance(run.lookups, owner, c, patient, run.workSet, run.loaded)) return false;
+    if (c.dentalInsFlags != 0 &&
+        !Explained(lookups, PassesDentalInsurance(lookups, owner, c, patient, run.workSet, run.loaded) != 0,
+                   "dental insurance", [&] {
+                       return DescribeCoverages(patient.primaryDentalCoverageId.get(),
+                                                patient.secondaryDentalCoverageId.get());
+                   }))
+        return false;
+    if (c.medicalInsFlags != 0 &&
+        !Explained(lookups, PassesMedicalInsurance(lookups, owner, c, patient, run.workSet, run.loaded) != 0,
+                   "medical insurance", [&] {
+                       return DescribeCoverages(patient.primaryMedicalCoverageId.get(),
+                                                patient.secondaryMedicalCoverageId.get());
+                   }))
+        return false;
     if ((c.statementDateRange.from.get() != 0 || c.statementDateRange.to.get() != 0) &&
-        !PassesStatementDate(run.lookups, owner, c, patient.accountId.get()))
+        !PassesStatementDate(lookups, owner, c, patient.accountId.get()))
         return false;
-    if (c.feeSchedules[0].get() != 0 && !PassesFeeSchedule(run.lookups, owner, c, patient)) return false;
-    if ((c.drugs[0].get() != 0 || c.allDrugs == 1) && !PassesPrescriptions(run.lookups, owner, c, patient.patientId.get()))
-        return false;
+    if (c.feeSchedules[0].get() != 0 && !PassesFeeSchedule(lookups, owner, c, patient)) return false;
+    if (c.drugs[0].get() != 0 || c.allDrugs == 1) {
+        const bool found = PassesPrescriptions(lookups, owner, c, patient.patientId.get()) != 0;
+        if (!Explained(lookups, found, "prescriptions",
+                       [&] { return Found(found, "prescription of the chosen drugs and dates given"); }))
+            return false;
+    }
     if (c.noteTermCount != 0 && !PassesNoteCriteria(run, note)) return false;
     if (c.ccFirstType.get() != 0 && !PassesCareCriteria(run)) return false;
-    if (HasAgreementCriteria(c) && !PassesPaymentAgreement(run.lookups, owner, c, patient.accountId.get())) return false;
+    if (HasAgreementCriteria(c) && !PassesPaymentAgreement(lookups, owner, c, patient.accountId.get())) return false;
     return true;
 }
 
 /* ---- Output stage ---- */
 
+/* The fields of a line by the header's names: LName="Smith", FName="Amy". */
+std::string DescribeLine(const std::string &heldBytes, const std::string &line) {
+    const std::string header = heldBytes.substr(0, heldBytes.find("\r\n"));
+    std::string text;
+    size_t name = 0, value = 0;
+    for (;;) {
+        const size_t nameEnd = header.find('\t', name), valueEnd = line.find('\t', value);
+        text += (text.empty() ? "" : ", ") + header.substr(name, nameEnd - name) + "=" +
+                line.substr(value, valueEnd == std::string::npos ? std::string::npos : valueEnd - value);
+        if (nameEnd == std::string::npos || valueEnd == std::string::npos) break;
+        name = nameEnd + 1;
+        value = valueEnd + 1;
+    }
+    return text;
+}
+
 int32_t WriteRecordLine(QueryRun &run) {
+    const size_t heldBefore = run.file.HeldBytes().size();
     if (!WriteMergeRecord(run.file, run.producers, run.line)) return 0;
     ++run.written;
+    if (RunExplanation *explanation = run.lookups.explanation) {
+        std::string line = run.file.HeldBytes().substr(heldBefore);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        explanation->Output("would write the line " + DescribeLine(run.file.HeldBytes(), line));
+    }
     return 1;
 }
 
@@ -279,10 +407,14 @@ int32_t WriteRecordLine(QueryRun &run) {
  * correspondence. */
 int32_t WriteOneLine(QueryRun &run) {
     const ReferralSourceRecord &referredBy = run.workSet.referredBy;
-    if (referredBy.kind == kReferralSourcePatient && referredBy.patientOrAddressId.get() != 0 &&
-        !ReferringPatientAllowsMail(run.lookups, run.criteria, referredBy.patientOrAddressId.get())) {
-        privacySkipReason = kReferringPatientPrivacySkip;
-        return 0;
+    if (referredBy.kind == kReferralSourcePatient && referredBy.patientOrAddressId.get() != 0) {
+        const int32_t referrer = referredBy.patientOrAddressId.get();
+        if (!Explained(run.lookups, ReferringPatientAllowsMail(run.lookups, run.criteria, referrer) != 0,
+                       "referring patient's privacy",
+                       [&] { return "patient " + std::to_string(referrer) + " who made the referral"; })) {
+            privacySkipReason = kReferringPatientPrivacySkip;
+            return 0;
+        }
     }
     return WriteRecordLine(run);
 }
@@ -301,6 +433,8 @@ int32_t WriteReferredByLines(QueryRun &run) {
                            lines += WriteRecordLine(run);
                            return true;
                        });
+    if (lines == 0)
+        Explained(run.lookups, false, "referred-by lines", [] { return std::string("no referring source passes"); });
     return lines;
 }
 
@@ -316,6 +450,8 @@ int32_t WriteFirstReferredToLine(QueryRun &run) {
                            lines = WriteRecordLine(run);
                            return false;
                        });
+    if (lines == 0)
+        Explained(run.lookups, false, "referred-to line", [] { return std::string("no referred-to source passes"); });
     return lines;
 }
 
@@ -354,7 +490,11 @@ int32_t WriteWhenSomeSourceFound(QueryRun &run) {
     const PatientRecord &patient = run.candidate;
     const bool by = FindReferral(run.lookups, run.owner, run.criteria, patient, kReferredBy, run.workSet.referredBy) != 0;
     const bool to = FindReferral(run.lookups, run.owner, run.criteria, patient, kReferredTo, run.workSet.referredTo) != 0;
-    return by || to ? WriteOneLine(run) : 0;
+    if (!Explained(run.lookups, by || to, "referral sources", [&] {
+            return std::string(by || to ? "a source found" : "no source found in either direction");
+        }))
+        return 0;
+    return WriteOneLine(run);
 }
 
 /* The lines of a kept candidate: how many were written. */
@@ -392,7 +532,8 @@ void NoteInJournal(QueryRun &run) {
     entry.referralSourceId = referredBy != 0 ? referredBy : run.workSet.referredTo.sourceId.get();
 }
 
-void ExamineCandidate(QueryRun &run) {
+/* Inlined (an explaining run calls it too): it runs for every candidate. */
+[[gnu::always_inline]] inline void ExamineCandidate(QueryRun &run) {
     NoteBlock note;  // released when the candidate is done
     privacySkipReason = kNoPrivacySkip;
     // A referrer's privacy request met on the way stays the reason even when a line went out
@@ -417,12 +558,21 @@ QuickEnding EndQuickLetter(const QueryRun &run) {
 
 bool EndOfWalk(const QueryRun &run) { return run.written > 0 || ReportNobodyMatched(run); }
 
+/* The one patient an explaining run is asked about, and what a walk would have made of it. Apart
+ * from the walk's own code, which is not made longer for a run that does not explain. */
+[[gnu::noinline]] bool ExplainCandidate(QueryRun &run) {
+    if (ReachedFromNameRangeStart(run) && WithinNameRangeEnd(run)) ExamineCandidate(run);
+    return run.written > 0;
+}
+
 }  // namespace
 
 bool PatientWalk(QueryRun &run) {
     int16_t result = ReadFirstCandidate(run);
     if (result != 0) {
         if (result != TDB_ERR_NOT_FOUND) ShowReadFailure(run, result);
+        else if (run.context.explanation)
+            run.context.explanation->Output("there is no patient " + std::to_string(run.context.explainPatientId));
         return false;
     }
     for (;;) {
@@ -432,6 +582,7 @@ bool PatientWalk(QueryRun &run) {
         if (ProgressAborted()) return false;
         ++run.examined;
         ShowRunCounts(run);
+        if (run.context.explanation) return ExplainCandidate(run);
         if (PastNameRange(run)) return EndOfWalk(run);
 
         ExamineCandidate(run);

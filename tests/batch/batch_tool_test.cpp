@@ -148,6 +148,29 @@ TEST_F(BatchTool, RunThatWritesNothingShowsItsMessageAndExitsWith1) {
     EXPECT_EQ(JournalEntries(), 0);
 }
 
+// --explain tells why one patient gets the letter or not, and writes no data file and no journal.
+TEST_F(BatchTool, ExplainTellsOnePatientsTestsAndWritesNothing) {
+    ToolRun run = Tool(Data() + " --letter 6 --explain 1 " + Export());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("name range start: \"Adams, Amy\", the walk starts at \"B\": fails\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("verdict: no letter, stopped by name range start\n"), std::string::npos) << run.out;
+
+    run = Tool(Data() + " --letter 5 --explain 2 " + Export());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("status: status 1, chosen all: passes\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("output: would write the line LName=\"Baker\"\nverdict: gets the letter\n"),
+              std::string::npos)
+        << run.out;
+
+    run = Tool(Data() + " --letter 5 --explain 77 " + Export());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("output: there is no patient 77\n"), std::string::npos) << run.out;
+
+    EXPECT_TRUE(fs::is_empty(exportFolder_)) << "no data file";
+    EXPECT_EQ(JournalEntries(), 0);
+}
+
 TEST_F(BatchTool, ListShowsEveryDefinition) {
     const ToolRun run = Tool(Data() + " --list");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -211,6 +234,8 @@ TEST_F(BatchTool, WrongUseExitsWith2AndWhatIsNotThereWith1) {
         {Data() + " --letter 5 --patient 77", 1},
         {"--data \"" + folder_.file("missing") + "\" --list", 1},
         {Data() + " --letter 5 --templates \"" + folder_.path() + "\"", 2},
+        {Data() + " --letter 5 --explain 1 --journal", 2},
+        {Data() + " --letter 5 --explain", 2},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.arguments);

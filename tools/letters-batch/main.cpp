@@ -22,6 +22,7 @@
 #include "db/access_layer.h"
 #include "merged_output.h"
 #include "letters/journal.h"
+#include "query/explain.h"
 #include "letters/letter_definition_record.h"
 #include "query/letter_query.h"
 #include "query/progress.h"
@@ -58,6 +59,7 @@ struct Options {
     bool merge = false;
     bool pdf = false;
     bool times = false;
+    int32_t explainPatientId = 0;
     std::string templatesFolder;
 };
 
@@ -65,6 +67,7 @@ void PrintUsage(std::FILE *to) {
     std::fprintf(to,
                  "usage: letters-batch --data DB --letter ID [--export DIR] [--journal] [--patient ID]\n"
                  "                     [--merge [--templates DIR]] [--pdf] [--times]\n"
+                 "       letters-batch --data DB --letter ID --explain PATIENT\n"
                  "       letters-batch --data DB --category N --name TEXT [same options]\n"
                  "       letters-batch --data DB --list\n");
 }
@@ -130,6 +133,8 @@ const char *ParseArguments(int argc, char **argv, Options &options) {
             if (!takes(options.templatesFolder) || options.templatesFolder.empty()) return "--templates needs a folder";
         } else if (argument == "--times") {
             options.times = true;
+        } else if (argument == "--explain") {
+            if (!takesNumber(options.explainPatientId)) return "--explain needs a patient identifier";
         } else if (argument == "--list") {
             options.list = true;
         } else {
@@ -145,6 +150,8 @@ const char *ParseArguments(int argc, char **argv, Options &options) {
         (options.journal || options.merge || options.patientId || options.times || !options.exportFolder.empty()))
         return "--list takes no other options";
     if (!options.templatesFolder.empty() && !options.merge) return "--templates goes with --merge or --pdf";
+    if (options.explainPatientId && (options.list || options.journal || options.merge || options.patientId))
+        return "--explain writes nothing: it takes no --list, --journal, --merge, --pdf or --patient";
     return nullptr;
 }
 
@@ -284,6 +291,38 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/* An explaining run's tests, one a line ("birthday: born 06/14/1980, range 06/01 to 06/30:
+ * passes"), and what its output stage would write; the last test that failed stopped the letter. */
+class ExplanationPrinter : public RunExplanation {
+public:
+    void Tested(const std::string &filter, const std::string &compared, bool passes) override {
+        std::printf("%s: %s: %s\n", filter.c_str(), compared.c_str(), passes ? "passes" : "fails");
+        if (!passes) lastFailed = filter;
+    }
+    void Output(const std::string &text) override { std::printf("output: %s\n", text.c_str()); }
+
+    std::string lastFailed;
+};
+
+/* Why the patient gets the letter or not: the run for that patient alone, writing nothing. */
+int ExplainDefinition(const Options &options, LetterDefinition &definition) {
+    ExplanationPrinter printer;
+    LetterRunContext context;
+    context.explanation = &printer;
+    context.explainPatientId = options.explainPatientId;
+    std::printf("letter %d %s, patient %d\n", int(definition.letterId.get()), ExplainText(ShownName(definition)).c_str(),
+                int(options.explainPatientId));
+    SilentProgress progress;
+    SetProgressDisplay(&progress);
+    RunLetterQuery(nullptr, nullptr, definition, context);
+    SetProgressDisplay(nullptr);
+    if (context.examinedCount == 0) return kRunFailed;  // no such patient, or not a letter for patients
+    if (context.writtenCount > 0) std::printf("verdict: gets the letter\n");
+    else if (!printer.lastFailed.empty()) std::printf("verdict: no letter, stopped by %s\n", printer.lastFailed.c_str());
+    else std::printf("verdict: no letter\n");
+    return kRunSucceeded;
+}
+
 int RunDefinition(const Options &options, LetterDefinition &definition) {
     std::vector<MatchJournalEntry> journal(options.journal ? size_t(kMatchJournalCapacity) : 0);
     LetterRunContext context;
@@ -361,6 +400,8 @@ int main(int argc, char **argv) {
     } else if (options.patientId && !PrepareQuickLetter(options.patientId, definition.criteria)) {
         std::fprintf(stderr, "letters-batch: there is no patient %d\n", int(options.patientId));
         status = kRunFailed;
+    } else if (options.explainPatientId) {
+        status = ExplainDefinition(options, definition);
     } else {
         status = RunDefinition(options, definition);
     }
