@@ -66,7 +66,7 @@ ZipLines WalkZips(TLV_WINDOW owner, ZipSearchMode mode, int16_t index, const std
         found.failed = true;
         return found;
     }
-    const int32_t country = TLV_GetCountryCode();
+    const ZipCountry country{TLV_GetCountryCode(), TLV_GetCountryMode(0)};
     ZipCodeRecord zip{};
     int16_t result = DBL_GreaterOrEqualRec(index, key.data(), int32_t(key.size()), zip);
     while (result == 0 && keep(zip)) {
@@ -146,11 +146,11 @@ ProcedureChoice ReadProcedureLine(const std::string &line) {
     return choice;
 }
 
-std::string ZipLine(const ZipCodeRecord &zip, ZipSearchMode mode, int32_t countryCode) {
+std::string ZipLine(const ZipCodeRecord &zip, ZipSearchMode mode, const ZipCountry &country) {
     char shownZip[16] = {};
-    FormatZip(shownZip, sizeof shownZip, zip.zip.str().c_str());
+    FormatZip(shownZip, sizeof shownZip, zip.zip.str().c_str(), country.zipMode);
     const std::string city = zip.city.str(), state = zip.state.str();
-    const bool threeLetterStates = countryCode == kCountryAustralia;
+    const bool threeLetterStates = country.code == kCountryAustralia;
     char line[96];
     if (mode == ZipSearchMode::City)
         std::snprintf(line, sizeof line, threeLetterStates ? "%-20.26s\t%-3.3s\t%-10.10s" : "%-20.26s\t%-2.2s\t%-10.10s",

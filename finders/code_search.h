@@ -54,9 +54,16 @@ ProcedureChoice ReadProcedureLine(const std::string &line);
 
 enum class ZipSearchMode { City, Zip };
 
+// The country as the lines show it, asked once per search (under Wine each ask is a registry
+// read): the code ("Intl" "iCountry") and the zip mode it gives (TLV_GetCountryMode).
+struct ZipCountry {
+    int32_t code = 1;
+    int16_t zipMode = 0;
+};
+
 // The list line of a zip record for the mode: city, state, zip or zip, city, state; the state
 // with 3 characters under country code 61; the zip in its display form.
-std::string ZipLine(const ZipCodeRecord &zip, ZipSearchMode mode, int32_t countryCode);
+std::string ZipLine(const ZipCodeRecord &zip, ZipSearchMode mode, const ZipCountry &country);
 
 // A search stops after this many lines.
 constexpr size_t kMaxZipLines = 151;

@@ -311,6 +311,7 @@ PatientSearch ReadPatientSearch() {
     search.mode = IsPatientSearchMode(mode) ? int16_t(mode) : int16_t(kByLastName);
     search.byPatientId = TLV_GetProfileInt("SELPAT", "SelectByID", 0, nullptr) == 1;
     search.familyIds = TLV_GetProfileInt("FAMILY", "EditFamilyID", 0, nullptr) == 1;
+    search.countryCode = TLV_GetCountryCode();
     return search;
 }
 
@@ -377,7 +378,7 @@ std::string BuildPatientLine(const PatientSearch &search, const PatientRecord &p
         case kBySocialSecurity: {
             char stored[16] = {};
             patient.socialSecurityNumber.copyTo(stored, sizeof stored);
-            TLV_FormatSS(column, stored);
+            TLV_FormatSSFor(column, stored, search.countryCode);
             break;
         }
         default: break;

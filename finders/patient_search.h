@@ -38,9 +38,11 @@ struct PatientSearch {
     int16_t mode = kByLastName;
     bool byPatientId = false;  // "SELPAT" "SelectByID" 1: the typed number is a patient identifier
     bool familyIds = false;    // "FAMILY" "EditFamilyID" 1: the mode column shows the identifiers
+    // "Intl" "iCountry", asked once when the finder opens: under Wine each ask is a registry read.
+    int32_t countryCode = 1;
 };
-// The mode ("SELPAT" "SelectBy", default 148; an unknown value is the last-name mode) and the two
-// switches ("SELPAT" "SelectByID", "FAMILY" "EditFamilyID").
+// The mode ("SELPAT" "SelectBy", default 148; an unknown value is the last-name mode), the two
+// switches ("SELPAT" "SelectByID", "FAMILY" "EditFamilyID") and the country code.
 PatientSearch ReadPatientSearch();
 void SavePatientSearchMode(int16_t mode);
 

@@ -116,7 +116,7 @@ int main(int argc, char **argv) {
     std::printf("%-22s %7s  %8s  %8s  %8s\n", "refill after a key", "refills", "mean", "p99", "worst");
     double worst = 0;
     for (const Mode &mode : kModes) {
-        finders::PatientSearch search;
+        finders::PatientSearch search = finders::ReadPatientSearch();
         search.mode = mode.mode;
         std::vector<double> times, firstTimes, pages;
         for (const auto &entry : sample) {

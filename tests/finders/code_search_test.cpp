@@ -6,6 +6,7 @@
 
 #include "finders/code_search.h"
 #include "test_support/practice_session.h"
+#include "util/formats.h"
 
 namespace {
 
@@ -104,9 +105,9 @@ TEST(ZipFinder, AustralianStatesHaveThreeLetters) {
     zip.zip.set("2000");
     zip.city.set("Sydney");
     zip.state.set("NSW");
-    EXPECT_EQ(finders::ZipLine(zip, ZipSearchMode::City, 61), "Sydney              \tNSW\t2000      ");
-    EXPECT_EQ(finders::ZipLine(zip, ZipSearchMode::Zip, 1).substr(0, 10), "2000      ");
-    EXPECT_EQ(finders::ZipLine(zip, ZipSearchMode::Zip, 1).substr(32), "NS");
+    EXPECT_EQ(finders::ZipLine(zip, ZipSearchMode::City, {61, kFreeTextCodes}), "Sydney              \tNSW\t2000      ");
+    EXPECT_EQ(finders::ZipLine(zip, ZipSearchMode::Zip, {1, kZipCodes}).substr(0, 10), "2000      ");
+    EXPECT_EQ(finders::ZipLine(zip, ZipSearchMode::Zip, {1, kZipCodes}).substr(32), "NS");
 }
 
 }  // namespace

@@ -213,9 +213,12 @@ TEST_F(FindersUiTest, PatientFinderModesAndMoreInformation) {
     WithPerson(L"Select Patient", [&](HWND dialog) {
         ClickButton(dialog, 152);
         uiauto::WaitUntil([&] { return ControlText(dialog, 157) == L"&Enter Chart #:"; }, 3000);
+        // Nothing is selected now: More Info says so.
+        uiauto::ClickButtonAndWait(dialog, 924);
         ClickButton(dialog, IDCANCEL);
     }, [&] { return FindPatient(nullptr, text, sizeof text); });
     EXPECT_EQ(TLV_GetProfileInt("SELPAT", "SelectBy", 0, nullptr), 152);
+    EXPECT_EQ(practice.count(9002), 1);
     WithPerson(L"Select Patient", [&](HWND dialog) {
         seen.label = ControlText(dialog, 157);
         seen.heading = ControlText(dialog, 3010);
@@ -243,6 +246,7 @@ TEST_F(FindersUiTest, PatientFinderModesAndMoreInformation) {
         uiauto::WaitUntil([&] { return !ListBoxLines(info, 909).empty(); }, 3000);
         family.appointments = ListBoxLines(info, 909);
         family.status = ControlText(info, 3010);
+        uiauto::ClickButtonAndWait(info, 3001);  // Dial: the host's dial question, answered OK
         ClickButton(info, 3000);
     });
     char smith[40] = "Smith, Ann";
@@ -258,6 +262,7 @@ TEST_F(FindersUiTest, PatientFinderModesAndMoreInformation) {
     EXPECT_EQ(family.status, L"Inactive Patient");
     EXPECT_EQ(chosen, 107);
     EXPECT_STREQ(smith, " Smith, Bea");
+    EXPECT_EQ(practice.count(TLV_MSG_DIAL), 1);
 
     // The patient-ID mode: the mode buttons are disabled and the number is an identifier.
     TLV_WriteProfileInt("SELPAT", "SelectByID", 1, nullptr);
