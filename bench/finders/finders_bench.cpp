@@ -9,8 +9,11 @@
 // the mean, the 99th percentile and the worst per mode (and of the first of the three refills
 // alone), and the page moves down and up. The goal is checked on the best of three.
 //
-// Goal: each refill under 20 ms natively. Measured here (100,000 patients, release build): see
-// the figures the program prints; exit status 1 when the worst refill of any mode misses it.
+// Goal: each refill under 20 ms natively; exit status 1 when the worst refill of any mode misses
+// it. Measured here (100,000 patients, release builds, best of three): a refill takes 0.015 to
+// 0.05 ms on average and 0.17 ms at worst natively, 0.03 to 0.07 ms and 0.13 ms at worst under
+// Wine; the first of the three takes at worst 0.4 ms natively and 6 ms under Wine (a neighbour's
+// load on the shared machine included).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
