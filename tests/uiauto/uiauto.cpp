@@ -399,6 +399,36 @@ HWND FocusedWindow(HWND window) {
     return thread.hwndFocus;
 }
 
+// The click's point from the line's place among the shown lines, with messages that carry no
+// pointer, so that it works on a list of another process too.
+PressResult ClickListBoxLineAndWait(HWND dialog, int controlId, int index, DWORD waitMs) {
+    HWND list = Control(dialog, controlId);
+    if (list == nullptr) return PressResult::NoControl;
+    LRESULT count = 0;
+    if (!IsWindowEnabled(list) || !Send(list, LB_GETCOUNT, 0, 0, &count) || index < 0 || index >= count)
+        return PressResult::NotPressable;
+    LRESULT height = 0;
+    LRESULT top = 0;
+    RECT client{};
+    GetClientRect(list, &client);
+    if (!Send(list, LB_GETITEMHEIGHT, 0, 0, &height) || height <= 0 || !Send(list, LB_GETTOPINDEX, 0, 0, &top))
+        return PressResult::NoControl;
+    const LRESULT shown = std::max<LRESULT>(1, (client.bottom - client.top) / height);
+    if (index < top || index >= top + shown) {
+        Send(list, LB_SETTOPINDEX, WPARAM(index), 0);
+        Send(list, LB_GETTOPINDEX, 0, 0, &top);
+    }
+    const LPARAM point = MAKELPARAM(4, int((index - top) * height + height / 2));
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(list, WM_LBUTTONDOWN, MK_LBUTTON, point, SMTO_NORMAL, waitMs, &result)) {
+        PostMessageW(list, WM_LBUTTONUP, 0, point);
+        return IsWindow(list) ? PressResult::StillRunning : PressResult::NoControl;
+    }
+    if (!SendMessageTimeoutW(list, WM_LBUTTONUP, 0, point, SMTO_NORMAL, waitMs, &result))
+        return IsWindow(list) ? PressResult::StillRunning : PressResult::NoControl;
+    return PressResult::Finished;
+}
+
 std::vector<ButtonInfo> DialogButtons(HWND dialog) {
     std::vector<ButtonInfo> buttons;
     if (dialog != nullptr) EnumChildWindows(dialog, CollectButton, reinterpret_cast<LPARAM>(&buttons));

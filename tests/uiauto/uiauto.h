@@ -138,6 +138,10 @@ std::vector<int> ListBoxSelections(HWND dialog, int controlId);
 // (or, in a multiple-selection list, toggles it), moves its caret there and tells its dialog.
 // false when there is no such list or line, or it is not visible.
 bool ClickListBoxLine(HWND dialog, int controlId, int index);
+// The same click sent rather than posted, so that it is handled when the call returns. Like
+// ClickButtonAndWait, it tells a click that finished from one that left something modal open (a
+// limit's message box); NotPressable for a disabled list or a line it does not have.
+PressResult ClickListBoxLineAndWait(HWND dialog, int controlId, int index, DWORD waitMs = 2000);
 
 // The child dialog of `parent` (a page of a tab control, say) that holds control controlId;
 // nullptr when none does.
