@@ -86,10 +86,14 @@ void ShowNoDateRange(AppointmentView &view) {
     SearchOff(view);
 }
 
-// The four-character text of a line (or a slot) as the four bytes it is compared and stored as.
+// A line's identifier as the four bytes it is compared and stored as: appointments and patients
+// store an identifier without the blanks that pad a shorter one in the provider file (and in the
+// line), so a slot holding them would never match an appointment of a 2- or 3-character provider.
 RawText<4> ProviderBytes(const std::string &line) {
+    std::string id = line.substr(0, 4);
+    while (!id.empty() && id.back() == ' ') id.pop_back();
     RawText<4> bytes;
-    bytes.set(line);
+    bytes.set(id);
     return bytes;
 }
 

@@ -56,7 +56,8 @@ extern const std::vector<int> kAppointmentSwitchedControls;
 /* The provider line text of a provider record ("%-.4s" of its identifier). */
 std::string AppointmentProviderLine(const ProviderRecord &provider);
 /* Which lines hold an identifier stored in the record's ten provider slots (each line's
- * four-character text compared as four bytes). */
+ * identifier compared as four bytes). A slot holds the identifier as appointments store it:
+ * without the blanks that pad a shorter one, zero bytes after it. */
 std::vector<bool> SavedProviderLines(const std::vector<std::string> &lines, const LetterCriteria &record);
 /* The selected lines' identifiers into the ten slots, zeroed first (at most ten stored). */
 void StoreAppointmentProviders(LetterCriteria &record, const std::vector<std::string> &lines,

@@ -242,8 +242,8 @@ TEST_F(ListCriteriaUi, AppointmentDialog) {
     EXPECT_EQ(record.appointmentDateMeaning, 1);
     EXPECT_EQ(record.missedAppointmentFlags.get(), 2);
     EXPECT_EQ(record.appointmentProviderChoice, 1);
-    EXPECT_EQ(record.appointmentProviders[0].str(), "CD  ");
-    EXPECT_EQ(record.appointmentProviders[1].str(), "EF  ");
+    EXPECT_EQ(std::string(record.appointmentProviders[0].bytes, 4), std::string("CD\0\0", 4));
+    EXPECT_EQ(std::string(record.appointmentProviders[1].bytes, 4), std::string("EF\0\0", 4));
     EXPECT_TRUE(record.appointmentProviders[2].empty());
 
     // It reopens as stored; "None" then empties the dates, also in the record.

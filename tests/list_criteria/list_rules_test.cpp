@@ -96,8 +96,8 @@ TEST(AppointmentView, OpeningFollowsMeaningKindMissedAndProviders) {
         record.appointmentSearchKind = c.kind;
         record.appointmentProviderChoice = c.choice;
         record.missedAppointmentFlags.set(c.missed);
-        record.appointmentProviders[0].set("EF  ");
-        record.appointmentProviders[1].set("AB  ");
+        record.appointmentProviders[0].set("EF");
+        record.appointmentProviders[1].set("AB");
         const AppointmentView view = OpenAppointmentView(record, kProviderLines);
         std::vector<int> expected = c.checked;
         std::sort(expected.begin(), expected.end());
@@ -217,15 +217,19 @@ TEST(AppointmentView, ClearLeavesNoneWithExistingPatientsAndAllProviders) {
 }
 
 TEST(AppointmentProviders, StoredAsFourBytesAndFoundAgain) {
-    const std::vector<std::string> lines = {"AB  ", "C", "DEFG", "HIJK"};
+    const std::vector<std::string> lines = {"AB  ", "C   ", "DEFG", "HI J"};
     LetterCriteria record = BlankCriteria();
     std::memset(record.appointmentProviders, 0x55, sizeof record.appointmentProviders);
-    StoreAppointmentProviders(record, lines, {false, true, true, false});
-    EXPECT_EQ(std::string(record.appointmentProviders[0].bytes, 4), std::string("C\0\0\0", 4));
+    StoreAppointmentProviders(record, lines, {true, false, true, true});
+    // As an appointment stores its provider: no padding blanks, zero bytes after a short one.
+    EXPECT_EQ(std::string(record.appointmentProviders[0].bytes, 4), std::string("AB\0\0", 4));
     EXPECT_EQ(std::string(record.appointmentProviders[1].bytes, 4), "DEFG");
-    for (int slot = 2; slot < kCriteriaSlots; ++slot)
+    EXPECT_EQ(std::string(record.appointmentProviders[2].bytes, 4), "HI J");
+    for (int slot = 3; slot < kCriteriaSlots; ++slot)
         EXPECT_TRUE(record.appointmentProviders[slot].empty()) << "slot " << slot << " zeroed";
-    EXPECT_EQ(SavedProviderLines(lines, record), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(SavedProviderLines(lines, record), (std::vector<bool>{true, false, true, true}));
+    record.appointmentProviders[3].set("C   ");  // a slot stored with the blanks matches no line
+    EXPECT_EQ(SavedProviderLines(lines, record), (std::vector<bool>{true, false, true, true}));
 
     // At most ten are stored.
     std::vector<std::string> many;
