@@ -269,13 +269,6 @@ std::set<int> DisabledBoxes(HWND page) {
     return disabled;
 }
 
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
 void Click(HWND page, int box) {
     EXPECT_EQ(uiauto::ClickButtonAndWait(page, box), uiauto::PressResult::Finished) << box;
 }
@@ -290,7 +283,7 @@ TEST(DataFieldsPage, ShowsTheDefinitionsFieldsAndOkReadsWhatThePersonChecked) {
     const HostData after = RunHost(data, [](HWND, HWND page) {
         EXPECT_EQ(CheckedBoxes(page),
                   (std::set<int>{2000, 2001, 2002, 2003, 2170, 2171, 2020, 2021, 2022, 2023, 2024, 2060, 2061}));
-        EXPECT_EQ(FocusOf(page), GetDlgItem(page, 2000)) << "Last Name has the focus";
+        EXPECT_TRUE(uiauto::WaitForFocus(page, 2000)) << "Last Name has the focus";
         EXPECT_TRUE(DisabledBoxes(page).empty());
         Click(page, 2020);  // Address off
         Click(page, 2245);  // Medical "Sc Contact" on

@@ -107,10 +107,7 @@ protected:
     static void ClickLine(HWND dialog, int list, int line) {
         EXPECT_EQ(ClickListBoxLineAndWait(dialog, list, line), PressResult::Finished) << "line " << line;
     }
-    static bool Focused(HWND dialog, int control) {
-        GUITHREADINFO info{sizeof info};
-        return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus == Control(dialog, control);
-    }
+    static bool Focused(HWND dialog, int control) { return WaitForFocus(dialog, control); }
     // Presses OK (or clicks a line) that must bring up a box of the program's own, answers it and
     // hands back its text.
     static std::wstring AnswerBox(const wchar_t *caption) {

@@ -399,6 +399,18 @@ HWND FocusedWindow(HWND window) {
     return thread.hwndFocus;
 }
 
+bool WaitForFocus(HWND dialog, int controlId, DWORD timeoutMs) {
+    HWND control = Control(dialog, controlId);
+    HWND topLevel = GetAncestor(dialog, GA_ROOT);
+    if (control == nullptr || topLevel == nullptr) return false;
+    return WaitUntil(
+        [&] {
+            if (GetForegroundWindow() != topLevel) SetForegroundWindow(topLevel);
+            return FocusedWindow(dialog) == control;
+        },
+        timeoutMs);
+}
+
 // The click's point from the line's place among the shown lines, with messages that carry no
 // pointer, so that it works on a list of another process too.
 PressResult ClickListBoxLineAndWait(HWND dialog, int controlId, int index, DWORD waitMs) {

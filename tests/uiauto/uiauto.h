@@ -148,6 +148,10 @@ PressResult ClickListBoxLineAndWait(HWND dialog, int controlId, int index, DWORD
 HWND ChildDialogWith(HWND parent, int controlId);
 // The window that has the keyboard focus in the thread of `window`.
 HWND FocusedWindow(HWND window);
+// Whether the control comes to have the focus within the timeout, with its dialog the active
+// window: tests running side by side show windows of their own, which may take the foreground,
+// so the dialog is brought back to it first, as a person clicks a window to work in it again.
+bool WaitForFocus(HWND dialog, int controlId, DWORD timeoutMs = 3000);
 
 struct ButtonInfo {
     int id;
