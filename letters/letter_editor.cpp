@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "criteria/list_criteria.h"
 #include "criteria/range_dialogs.h"
 #include "finders/patient_finder.h"
 #include "letters/data_fields_page.h"
@@ -182,8 +183,7 @@ std::string LoadTitle(HINSTANCE instance, UINT number) {
 void KeepSearchKind(uint8_t &flags, uint8_t kind) { flags = uint8_t((flags & 0x0F) | (kind << 4)); }
 
 // Opens the criteria dialog of a ">>" button on the working copy's fields: the one place where
-// each button meets its dialog. Its result as the dialog gives it (above 0: OK). A dialog that is
-// not part of the program yet opens nothing.
+// each button meets its dialog. Its result as the dialog gives it (above 0: OK).
 int OpenCriteriaDialog(HWND page, HINSTANCE instance, int button, LetterCriteria &c) {
     const auto title = [&](UINT number) { return LoadTitle(instance, number); };
     switch (button) {
@@ -238,6 +238,18 @@ int OpenCriteriaDialog(HWND page, HINSTANCE instance, int button, LetterCriteria
         return EditCityRange(page, c);
     case IDC_EDIT_ZIP:
         return EditZipRange(page, c);
+    case IDC_EDIT_APPOINTMENTS:
+        return EditAppointmentCriteria(page, c);
+    case IDC_EDIT_CONTINUING_CARE:
+        return EditContinuingCareCriteria(page, c);
+    case IDC_EDIT_FEE_SCHEDULE:
+        return EditFeeScheduleCriteria(page, c);
+    case IDC_EDIT_MEDICAL_ALERTS:
+        return EditMedicalAlertCriteria(page, c.medicalAlertMask);
+    case IDC_EDIT_AGREEMENT:
+        return EditPaymentAgreementCriteria(page, c);
+    case IDC_EDIT_PRESCRIPTIONS:
+        return EditPrescriptionCriteria(page, c);
     default:
         return 0;
     }

@@ -46,7 +46,8 @@ constexpr int kEditorName = 860, kEditorDataFile = 861, kEditorTemplate = 862, k
 constexpr int kNameFrom = 801, kNameTo = 802, kProviders = 804, kAllProviders = 805, kBillingTypes = 831,
               kAllBillingTypes = 832, kFemale = 810, kAging30 = 843, kPrivacyNone = 1002, kPrivacyPatients = 1003,
               kPrivacyReferred = 1004, kPrescriptionsEdit = 712, kZipLabel = 940, kBalanceBox = 829,
-              kBalanceEdit = 830, kAmountFrom = 920;
+              kBalanceEdit = 830, kAmountFrom = 920, kCareBox = 823, kCareEdit = 824, kCareTypes = 594,
+              kAppointmentsEdit = 901;
 constexpr int kStatusBoxes[] = {806, 807, 808}, kGenderBoxes[] = {809, 810}, kPositionBoxes[] = {811, 812, 813, 814},
               kAgingBoxes[] = {843, 844, 845, 846, 848, 849};
 // Data-fields page: "Last Name" to "Preferred Name", "Address", "Salutation".
@@ -73,6 +74,7 @@ constexpr char kPractice[] = R"({
     {"providerId": "P05"}, {"providerId": "P06"}, {"providerId": "P07"}, {"providerId": "P08"},
     {"providerId": "P09"}, {"providerId": "P10"}, {"providerId": "OLD", "inactiveFlag": 1}],
   "billingTypeDefinition": [{"billingTypeNumber": 1, "name": "Standard"}, {"billingTypeNumber": 3, "name": "Cash"}],
+  "continuingCareType": [{"patientId": 0, "typeNumber": 4, "typeName": "RECALL", "typeDescription": "Six-month recall"}],
   "address": [{"addressId": 1, "street": "1 Elm St", "city": "Springfield", "state": "IL", "zip": "62704"}],
   "patient": [
     {"patientId": 1001, "guarantorId": 1001, "lastName": "Adams", "firstName": "Amy", "addressId": 1, "status": 1,
@@ -781,6 +783,22 @@ TEST_F(CategoryScreens, EditorShowsChecksAndSavesLetters) {
     EXPECT_TRUE(WaitUntil([&] { return Narrow(ControlText(page, kBalanceBox)) == std::string(money) + "->"; }, 5000))
         << Narrow(ControlText(page, kBalanceBox));
 
+    // The list criteria dialogs behind ">>" the same way: the continuing-care type chosen shows in
+    // its summary; the appointment dialog's OK on a letter without the filter stores its defaults.
+    ASSERT_TRUE(ClickButton(page, kCareEdit));
+    HWND care = WaitForDialog(letters, L"Select Continuing Care Ranges");
+    ASSERT_NE(care, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ListBoxLines(care, kCareTypes).size() == 1; }));
+    ASSERT_TRUE(ClickListBoxLine(care, kCareTypes, 0));
+    ASSERT_TRUE(WaitUntil([&] { return ListBoxSelections(care, kCareTypes).size() == 1; }));
+    ASSERT_TRUE(PressAndWaitGone(care, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(page, kCareBox) == L"RECALL"; }, 5000))
+        << Narrow(ControlText(page, kCareBox));
+    ASSERT_TRUE(ClickButton(page, kAppointmentsEdit));
+    HWND appointments = WaitForDialog(letters, L"Select Appointment Range");
+    ASSERT_NE(appointments, nullptr);
+    ASSERT_TRUE(PressAndWaitGone(appointments, IDOK));
+
     // OK stores what both pages hold; the list shows the new name.
     ASSERT_TRUE(SetControlText(page, kNameFrom, L"a"));
     ASSERT_TRUE(ClickButton(page, kFemale));
@@ -813,6 +831,13 @@ TEST_F(CategoryScreens, EditorShowsChecksAndSavesLetters) {
     c.dataFieldsA.bytes[3] = 0x01;  // "Street", field 30
     c.balanceRange.from.set(10000);
     c.balanceFlags = 1;
+    c.ccFirstType.set(4);
+    c.ccFirstTypeName.set("RECALL");
+    c.ccFirstTypeDescription.set("Six-month recall");
+    c.ccTypes[0].set(4);
+    c.appointmentSearchKind = 2;
+    c.missedAppointmentFlags.set(1);
+    c.appointmentProviderChoice = 1;
     EXPECT_EQ(FirstDifference(after, expected), "");
 
     // Cancel stores nothing, whatever was typed; Open Template looks for the template typed.
