@@ -227,4 +227,36 @@ TEST_F(PatientWindowTest, RecentSelectionsDropArchivedAndDeletedPatientsAndFollo
     EXPECT_EQ(TLV_GetRecentPatient(2, line), 0);
 }
 
+// Orderings with nothing to show, and a phone walk over addresses without patients.
+TEST(PatientWindowEdges, EmptyPracticeAndAddressesWithoutPatients) {
+    {
+        testsupport::PracticeSession empty("{}");
+        ASSERT_TRUE(empty.ready()) << empty.problem();
+        for (int16_t mode : {finders::kByLastName, finders::kByHomePhone}) {
+            const finders::PatientWindow window = FillPatientWindow(nullptr, Mode(mode), "A");
+            EXPECT_TRUE(window.lines.empty()) << mode;
+            EXPECT_EQ(window.selected, -1) << mode;
+            EXPECT_FALSE(window.failed) << mode;
+        }
+        EXPECT_TRUE(empty.messages.empty());
+    }
+    testsupport::PracticeSession practice(R"({
+      "address": [{"addressId": 1, "homePhone": "1111"}, {"addressId": 2, "homePhone": "2222"},
+                  {"addressId": 3, "homePhone": "3333"}, {"addressId": 4, "homePhone": "4444"}],
+      "patient": [{"patientId": 7, "lastName": "One", "status": 1, "addressId": 1},
+                  {"patientId": 8, "lastName": "Four", "status": 1, "addressId": 4},
+                  {"patientId": 9, "lastName": "Gone", "status": 4, "addressId": 4}]
+    })");
+    ASSERT_TRUE(practice.ready()) << practice.problem();
+    const PatientSearch phone = Mode(finders::kByHomePhone);
+    finders::PatientWindow window = FillPatientWindow(nullptr, phone, "2");
+    EXPECT_EQ(Ids(window.lines), (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(window.selected, 1);
+    window = FillPatientWindow(nullptr, phone, "9");
+    EXPECT_EQ(Ids(window.lines), (std::vector<int32_t>{8}));
+    EXPECT_EQ(ScrollPatientWindow(nullptr, phone, window.lines, ScrollDirection::Up, finders::kPageLines), 1);
+    EXPECT_EQ(Ids(window.lines), (std::vector<int32_t>{7, 8}));
+    EXPECT_TRUE(practice.messages.empty());
+}
+
 }  // namespace
