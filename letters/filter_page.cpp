@@ -19,6 +19,9 @@ constexpr size_t kFolderSize = 260;
 constexpr int kBillingTypeTextChars = 50;
 constexpr int16_t kSetLocked = 160;
 
+constexpr int32_t kCountryCanada = 2;
+constexpr int32_t kCountryNewZealand = 64;  // Australia's number is util/formats.h's
+
 constexpr char kInvalidFileNameText[] = "Invalid File Name";
 constexpr char kFileNameTooLongText[] = "File name is too long";
 constexpr char kErrorCaption[] = "Error";
@@ -316,6 +319,16 @@ bool PrescriptionProgramInstalled() {
     if (program == nullptr) return false;
     std::fclose(program);
     return true;
+}
+
+const char *ZipLabelFor(int32_t countryCode) {
+    if (countryCode == kCountryCanada) return "Postal Code:";
+    if (countryCode == kCountryAustralia || countryCode == kCountryNewZealand) return "Post Code:";
+    return "Zip Code:";
+}
+
+bool OffersMedicalInsurance(int32_t countryCode) {
+    return countryCode != kCountryCanada && countryCode != kCountryAustralia && countryCode != kCountryNewZealand;
 }
 
 std::string ContinuingCareText(const LetterCriteria &c) {

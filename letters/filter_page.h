@@ -134,6 +134,12 @@ std::string InsurancePlanName(TLV_WINDOW owner, int32_t planId);
 /* Whether the suite's prescription program "TlvRx.exe" is in the "GENERAL" "ExePath" folder. */
 bool PrescriptionProgramInstalled();
 
+/* The national variants of the page ("Intl" "iCountry"): the zip label reads "Postal Code:" for
+ * Canada (2), "Post Code:" for Australia and New Zealand (61, 64), "Zip Code:" otherwise, and those
+ * three countries offer no medical insurance filter. */
+const char *ZipLabelFor(int32_t countryCode);
+bool OffersMedicalInsurance(int32_t countryCode);
+
 /* The continuing-care box: "ALL ", "MULTIPLE ", the first type's name, or empty. */
 std::string ContinuingCareText(const LetterCriteria &criteria);
 

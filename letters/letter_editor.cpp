@@ -39,12 +39,6 @@ constexpr char kBillingTypeLimitCaption[] = "Billing Type Limit";
 constexpr char kNoDataText[] = "No Data Selected!";
 constexpr char kNoDataCaption[] = "Data Select";
 
-constexpr int32_t kCountryCanada = 2;
-constexpr int32_t kCountryAustralia = 61;
-constexpr int32_t kCountryNewZealand = 64;
-
-bool IsAustralasian(int32_t countryCode) { return countryCode == kCountryAustralia || countryCode == kCountryNewZealand; }
-
 // ---- Summary boxes ----
 
 // Every summary box of the page, in the order the page fills them.
@@ -461,8 +455,8 @@ struct FilterPage : ui::Screen<FilterPageData> {
             FillFilterPage(page, c, kCategoryMisc);
         }
 
-        if (data.countryCode == kCountryCanada || IsAustralasian(data.countryCode)) {
-            ui::SetControlText(page, IDC_LABEL_ZIP, data.countryCode == kCountryCanada ? "Postal Code:" : "Post Code:");
+        ui::SetControlText(page, IDC_LABEL_ZIP, ZipLabelFor(data.countryCode));
+        if (!OffersMedicalInsurance(data.countryCode)) {
             ui::EnableControl(page, IDC_LABEL_MEDICAL_INS, false);
             ui::EnableControl(page, IDC_EDIT_MEDICAL_INS, false);
         }

@@ -302,6 +302,20 @@ TEST_F(FilterPage, ListsHoldActiveProvidersAndEveryBillingType) {
     EXPECT_EQ(BillingTypeOfLine("12: Insurance pending"), 12);
 }
 
+TEST(FilterPageVariants, ZipLabelAndMedicalInsuranceByCountry) {
+    const struct {
+        int32_t country;
+        const char *zipLabel;
+        bool medicalInsurance;
+    } cases[] = {{1, "Zip Code:", true},     {0, "Zip Code:", true},   {2, "Postal Code:", false},
+                 {61, "Post Code:", false},  {64, "Post Code:", false}, {44, "Zip Code:", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.country);
+        EXPECT_STREQ(ZipLabelFor(c.country), c.zipLabel);
+        EXPECT_EQ(OffersMedicalInsurance(c.country), c.medicalInsurance);
+    }
+}
+
 TEST_F(FilterPage, LookUpsOfTheSummaries) {
     EXPECT_EQ(InsurancePlanName(nullptr, 5), "Delta Dental");
     EXPECT_EQ(InsurancePlanName(nullptr, 6), "");
