@@ -17,7 +17,7 @@
 #include "mergefile/merge_field_names.h"
 #include "mergefile/merge_line.h"
 #include "mergefile/merge_writer.h"
-#include "query/query_work_set.h"
+#include "mergefile/query_work_set.h"
 #include "test_support/environment.h"
 #include "test_support/message_capture.h"
 #include "test_support/scratch_folder.h"

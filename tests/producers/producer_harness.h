@@ -12,7 +12,7 @@
 #include "letters/letter_definition_record.h"
 #include "mergefile/field_producers.h"
 #include "test_support/practice_session.h"
-#include "query/query_work_set.h"
+#include "mergefile/query_work_set.h"
 
 namespace producers_test {
 

@@ -11,8 +11,6 @@
 #include "mergefile/field_producers.h"
 #include "practice_fixture_json.h"
 #include "producer_harness.h"
-#include "query/patient_filters.h"
-#include "query/referral_criteria.h"
 #include "tlvdb32.h"
 
 namespace producers_test {

@@ -22,7 +22,7 @@
 #include "db/records.h"
 #include "db/run_context.h"
 #include "letters/letter_definition_record.h"
-#include "query/query_work_set.h"
+#include "mergefile/query_work_set.h"
 #include "refdir.h"
 #include "db/payment_agreement.h"
 

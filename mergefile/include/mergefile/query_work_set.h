@@ -8,8 +8,8 @@
  *
  * Engine code: no windows.h.
  */
-#ifndef QUERY_QUERY_WORK_SET_H
-#define QUERY_QUERY_WORK_SET_H
+#ifndef MERGEFILE_QUERY_WORK_SET_H
+#define MERGEFILE_QUERY_WORK_SET_H
 
 #include <cstddef>
 #include <cstdint>
@@ -81,4 +81,4 @@ inline void ClearCandidateSlots(QueryWorkSet &workSet) {
     workSet.continuingCareAppointment = AppointmentRecord{};
 }
 
-#endif /* QUERY_QUERY_WORK_SET_H */
+#endif /* MERGEFILE_QUERY_WORK_SET_H */

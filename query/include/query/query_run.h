@@ -17,7 +17,7 @@
 #include "mergefile/field_producers.h"
 #include "mergefile/merge_data_file.h"
 #include "query/letter_query.h"
-#include "query/query_work_set.h"
+#include "mergefile/query_work_set.h"
 #include "tlv32.h"
 
 /* The counts on the progress display's lower line. They change with every candidate, but nobody

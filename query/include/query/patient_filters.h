@@ -32,7 +32,7 @@
 #include "letters/letter_definition_record.h"
 #include "letters/relative_dates.h"
 #include "query/query_state.h"
-#include "query/query_work_set.h"
+#include "mergefile/query_work_set.h"
 #include "tlv32.h"
 #include "db/payment_agreement.h"
 
