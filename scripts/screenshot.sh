@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes a screenshot of a Windows program running under Wine, for the documentation.
 #
-#   scripts/screenshot.sh [--size WxH] [--wait SECONDS] [--trim] [--keys KEYS] OUTPUT.png PROGRAM.exe [ARGS...]
+#   scripts/screenshot.sh [--size WxH] [--wait SECONDS] [--trim] [--keys KEYS] [--click X,Y] OUTPUT.png PROGRAM.exe [ARGS...]
 #
 # The program runs in a Wine virtual desktop (so that its windows have title bars) on an Xvfb
 # display and in a Wine prefix of the script's own, so that nothing else on the machine shows up
@@ -9,7 +9,8 @@
 # once the screen has stopped changing (at most --wait seconds, default 30), cut to the desktop,
 # and with --trim cut further to the windows on it. --keys types keys (xdotool's names, separated by
 # blanks, e.g. "space" to press the focused button) once the screen has settled, to open the
-# screen to be shown, and waits for it to settle again. The program's environment passes through
+# screen to be shown, and waits for it to settle again; --click then clicks the desktop's point X,Y
+# (e.g. a tab that has no key), and waits again. The program's environment passes through
 # (TOLVANE_CONFIG, TOLVANE_DATA, ...).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,12 +19,14 @@ size=1024x768
 wait_max=30
 trim=0
 keys=""
+click=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --wait) wait_max=$2; shift 2 ;;
     --trim) trim=1; shift ;;
     --keys) keys=$2; shift 2 ;;
+    --click) click=$2; shift 2 ;;
     --) shift; break ;;
     -*) echo "screenshot: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -75,6 +78,10 @@ settle
 if [ -n "$keys" ]; then
   # shellcheck disable=SC2086 # one argument per key
   xdotool key --delay 200 $keys
+  settle
+fi
+if [ -n "$click" ]; then
+  xdotool mousemove "${click%,*}" "${click#*,}" click 1
   settle
 fi
 
