@@ -208,6 +208,16 @@ TDB_API int16_t TDB_LocationIsServer(const char *location);
  * Never called by the letters program: creating a database is tdbtool's job. */
 TDB_API int16_t TDB_CreateDataBase(const char *location);
 
+/* Copies every record of the practice database at `from` into the empty practice database at `to`
+ * (each a folder or a server location), keeping every record's bytes and file position and every
+ * file's last given position and identifier, so that the practice reads the same on either. The
+ * target is written in one transaction: all or nothing. progress, when given, is called every
+ * thousand records with the file being copied and the records copied so far, and once at the end
+ * with file 0 and the total. 1 done; 0 with the reason in TDB_InitFailureText. The database that
+ * TDB_InitDataBase found is not changed. Never called by the letters program (tdbtool copy). */
+typedef void (*TDB_COPY_PROGRESS)(void *context, int16_t fileNumber, int32_t recordsCopied);
+TDB_API int16_t TDB_CopyDataBase(const char *from, const char *to, TDB_COPY_PROGRESS progress, void *context);
+
 /* Words for an error number, and for the reason the last TDB_InitDataBase failed. */
 TDB_API const char *TDB_ErrorText(int16_t error);
 TDB_API const char *TDB_InitFailureText(void);

@@ -326,6 +326,11 @@ int16_t TDB_CreateDataBase(const char *location) {
     return CreateDatabase(location) == 1 ? 1 : 0;
 }
 
+int16_t TDB_CopyDataBase(const char *from, const char *to, TDB_COPY_PROGRESS progress, void *context) {
+    Guard guard(Lib().mutex);
+    return CopyDatabase(from, to, progress, context) == TDB_OK ? 1 : 0;
+}
+
 const char *TDB_InitFailureText(void) {
     Guard guard(Lib().mutex);
     return Lib().failureText.c_str();

@@ -30,7 +30,8 @@ struct Row {
     int32_t recordLength = 0;
 };
 
-enum class QueryKind : uint8_t { Forward, Backward, AtPosition };
+/* ByPosition walks a whole file in position order from the position given on (moving a practice). */
+enum class QueryKind : uint8_t { Forward, Backward, AtPosition, ByPosition };
 
 /* One prepared read of a session: a walk along one index in one direction, or the read of the
  * record at a position. */
@@ -89,6 +90,15 @@ public:
 
     /* Called once before the engine waits for another station's lock (set by the session). */
     std::function<void()> beforeWait;
+
+    /* Moving a practice (TDB_CopyDataBase). A read transaction that sees one state of the whole
+     * database; a record stored at a given position; and the last position and identifier a file
+     * has given out, so that the copy never gives one out again either. */
+    virtual int16_t BeginSnapshot() = 0;
+    virtual int16_t InsertAt(const FileDef &file, const std::vector<uint8_t> &record,
+                             const std::vector<uint8_t> &keys, int64_t position) = 0;
+    virtual int16_t LastGiven(const FileDef &file, int64_t *position, int64_t *identifier) = 0;
+    virtual int16_t SetLastGiven(const FileDef &file, int64_t position, int64_t identifier) = 0;
 };
 
 enum class EngineKind : uint8_t { None, Sqlite, Postgresql };

@@ -22,6 +22,7 @@
 #include <tlvdb32.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -113,11 +114,13 @@ std::string ReadSql(QueryKind kind, const FileDef &file, const IndexDef *index) 
     }
     case QueryKind::AtPosition:
         return "SELECT pos, NULL::bytea, rec FROM " + t + " WHERE pos = $1";
+    case QueryKind::ByPosition:
+        return "SELECT pos, NULL::bytea, rec FROM " + t + " WHERE pos > $1 ORDER BY pos LIMIT $2";
     }
     return std::string();
 }
 
-enum class WriteKind : uint8_t { Insert, Update, Delete, Counter, Lock, LockShared, Unlock, UnlockShared };
+enum class WriteKind : uint8_t { Insert, Update, Delete, Counter, Lock, LockShared, Unlock, UnlockShared, InsertAt };
 
 std::string WriteSql(WriteKind kind, const FileDef *file) {
     switch (kind) {
@@ -129,6 +132,16 @@ std::string WriteSql(WriteKind kind, const FileDef *file) {
             values += ", $" + std::to_string(++n);
         }
         return "INSERT INTO " + Table(*file) + "(" + columns + ") VALUES(" + values + ") RETURNING pos";
+    }
+    case WriteKind::InsertAt: {
+        std::string columns = "rec", values = "$1";
+        int n = 1;
+        for (const IndexDef *i : IndexesOf(file->number)) {
+            columns += ", " + Column(*i);
+            values += ", $" + std::to_string(++n);
+        }
+        return "INSERT INTO " + Table(*file) + "(" + columns + ", pos) VALUES(" + values + ", $" +
+               std::to_string(n + 1) + ")";
     }
     case WriteKind::Update: {
         std::string sets = "rec = $1";
@@ -323,6 +336,47 @@ public:
         return Changed(result);
     }
 
+    /* A read-only transaction of one snapshot, for a copy of the whole practice. */
+    int16_t BeginSnapshot() override {
+        if (int16_t error = Simple("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return error;
+        inTransaction_ = true;
+        return TDB_OK;
+    }
+
+    int16_t InsertAt(const FileDef &file, const std::vector<uint8_t> &record,
+                     const std::vector<uint8_t> &keys, int64_t position) override {
+        Parameters parameters = RecordAndKeys(file, record, keys);
+        const Int8 at(position);
+        parameters.Int64(at);
+        Result result;
+        return RunWrite(WriteKind::InsertAt, &file, parameters, result);
+    }
+
+    /* The last position is the identity's sequence's (none until the first add). The texts are made
+     * of the library's own file numbers. */
+    int16_t LastGiven(const FileDef &file, int64_t *position, int64_t *identifier) override {
+        *position = 0;
+        *identifier = 0;
+        const std::string table = Table(file);
+        if (int16_t error = One("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM " + table +
+                                    "_pos_seq",
+                                position))
+            return error;
+        return One("SELECT last FROM counters WHERE file = " + std::to_string(file.number), identifier);
+    }
+
+    /* setval is not taken back by a rollback: a copy that fails leaves the next position further
+     * on, which gives no position out twice either. */
+    int16_t SetLastGiven(const FileDef &file, int64_t position, int64_t identifier) override {
+        const std::string sequence = "'" + Table(file) + "_pos_seq'";
+        std::string sql = position > 0 ? "SELECT setval(" + sequence + ", " + std::to_string(position) + ", true);"
+                                       : "SELECT setval(" + sequence + ", 1, false);";
+        if (file.numbered)
+            sql += "UPDATE counters SET last = " + std::to_string(identifier) + " WHERE file = " +
+                   std::to_string(file.number) + ";";
+        return Simple(sql.c_str());
+    }
+
     /* ---- LockKeeper: session-level advisory locks, which no rollback gives back ---- */
 
     bool IsOpen() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -376,6 +430,14 @@ private:
         return (rows && std::strcmp(rows, "0") != 0) ? int16_t(TDB_OK) : int16_t(TDB_ERR_NOT_FOUND);
     }
 
+    int16_t One(const std::string &sql, int64_t *value) {
+        Result result(PQexec(conn_, sql.c_str()));
+        if (int16_t error = ErrorOf(result.get())) return error;
+        if (PQntuples(result.get()) == 1 && !PQgetisnull(result.get(), 0, 0))
+            *value = std::strtoll(PQgetvalue(result.get(), 0, 0), nullptr, 10);
+        return TDB_OK;
+    }
+
     int16_t Simple(const char *sql) {
         Result result(PQexec(conn_, sql));
         return ErrorOf(result.get());
@@ -407,6 +469,9 @@ int16_t PgQuery::FetchBlock() {
     const Int8 limit(limit_);
     if (kind_ == QueryKind::AtPosition) {
         parameters.Int64(position);
+    } else if (kind_ == QueryKind::ByPosition) {
+        parameters.Int64(position);
+        parameters.Int64(limit);
     } else {
         parameters.Bytes(key_.data(), int32_t(key_.size()));
         parameters.Int64(position);

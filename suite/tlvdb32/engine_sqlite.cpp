@@ -87,11 +87,13 @@ std::string ReadSql(QueryKind kind, const FileDef &file, const IndexDef *index) 
     }
     case QueryKind::AtPosition:
         return "SELECT pos, NULL, rec FROM " + t + " WHERE pos = ?1";
+    case QueryKind::ByPosition:
+        return "SELECT pos, NULL, rec FROM " + t + " WHERE pos > ?2 ORDER BY pos";
     }
     return std::string();
 }
 
-enum class WriteKind : uint8_t { Insert, Update, Delete, Counter };
+enum class WriteKind : uint8_t { Insert, Update, Delete, Counter, InsertAt };
 
 std::string WriteSql(WriteKind kind, const FileDef &file) {
     const std::string t = Table(file);
@@ -111,6 +113,16 @@ std::string WriteSql(WriteKind kind, const FileDef &file) {
         for (const IndexDef *i : IndexesOf(file.number))
             sets += ", " + Column(*i) + " = ?" + std::to_string(++n);
         return "UPDATE " + t + " SET " + sets + " WHERE pos = ?" + std::to_string(n + 1);
+    }
+    case WriteKind::InsertAt: {
+        std::string columns = "rec", values = "?1";
+        int n = 1;
+        for (const IndexDef *i : IndexesOf(file.number)) {
+            columns += ", " + Column(*i);
+            values += ", ?" + std::to_string(++n);
+        }
+        return "INSERT INTO " + t + "(" + columns + ", pos) VALUES(" + values + ", ?" +
+               std::to_string(n + 1) + ")";
     }
     case WriteKind::Delete:
         return "DELETE FROM " + t + " WHERE pos = ?1";
@@ -253,6 +265,39 @@ public:
         return sqlite3_changes(db_) ? int16_t(TDB_OK) : int16_t(TDB_ERR_NOT_FOUND);
     }
 
+    int16_t BeginSnapshot() override { return BeginRead(); }
+
+    int16_t InsertAt(const FileDef &file, const std::vector<uint8_t> &record,
+                     const std::vector<uint8_t> &keys, int64_t position) override {
+        sqlite3_stmt *q = nullptr;
+        if (int16_t error = Write(WriteKind::InsertAt, file, &q)) return error;
+        const int last = BindRecordAndKeys(q, file, record, keys);
+        sqlite3_bind_int64(q, last, position);
+        return StepWrite(q);
+    }
+
+    /* The last position is AUTOINCREMENT's, in sqlite_sequence (no row until the first add). */
+    int16_t LastGiven(const FileDef &file, int64_t *position, int64_t *identifier) override {
+        *position = 0;
+        *identifier = 0;
+        if (int16_t error = One("SELECT seq FROM sqlite_sequence WHERE name = '" + Table(file) + "'", position))
+            return error;
+        return One("SELECT last FROM counters WHERE file = " + std::to_string(file.number), identifier);
+    }
+
+    int16_t SetLastGiven(const FileDef &file, int64_t position, int64_t identifier) override {
+        const std::string name = "'" + Table(file) + "'";
+        const std::string sql =
+            "DELETE FROM sqlite_sequence WHERE name = " + name + ";" +
+            (position > 0 ? "INSERT INTO sqlite_sequence(name, seq) VALUES(" + name + ", " +
+                                std::to_string(position) + ");"
+                          : std::string()) +
+            (file.numbered ? "UPDATE counters SET last = " + std::to_string(identifier) +
+                                 " WHERE file = " + std::to_string(file.number) + ";"
+                           : std::string());
+        return FromSqlite(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
+    }
+
 private:
     /* SQLite's own waits between tries of a lock (its busy timeout's), up to the session's wait;
      * before the first, the session's beforeWait. */
@@ -268,6 +313,19 @@ private:
         if (delay <= 0) return 0;
         sqlite3_sleep(delay);
         return 1;
+    }
+
+    /* The one integer a query answers; *value is left as it is when there is no row. The texts are
+     * made of the library's own file numbers. */
+    int16_t One(const std::string &sql, int64_t *value) {
+        sqlite3_stmt *q = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &q, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(q);
+            if (rc == SQLITE_ROW) *value = sqlite3_column_int64(q, 0);
+        }
+        sqlite3_finalize(q);
+        return (rc == SQLITE_ROW || rc == SQLITE_DONE) ? int16_t(TDB_OK) : FailureOf(rc);
     }
 
     int16_t Exec(sqlite3_stmt *&statement, const char *sql) {

@@ -25,11 +25,19 @@ int16_t ReadSetStart(OpenSet &set, const uint8_t *key, int32_t keyLength, int32_
                      bool fromLast);
 int16_t ReadSetStep(OpenSet &set, Direction direction);
 void NewCursor(Cursor &cursor);
+/* True when a stored record has its file's length (for a variable-length file, one it may have). */
+bool RecordLengthFits(const FileDef &file, int length);
 
 /* Writing (writing.cpp). `length` is the length of the record to store. */
 int16_t AddRecord(OpenFile &file, uint8_t *record, int32_t length);
 int16_t RewriteRecord(OpenFile &file, const uint8_t *record, int32_t length);
 int16_t DeleteCurrentRecord(OpenFile &file);
+/* The stored key of every index of the file for a record, one after the other (engine.h). */
+std::vector<uint8_t> KeysOf(const FileDef &file, const std::vector<uint8_t> &record);
+
+/* Moving a practice (copy.cpp): 0, or TDB_INIT_FAILED with the reason in the failure text. */
+int16_t CopyDatabase(const char *from, const char *to, void (*progress)(void *, int16_t, int32_t),
+                     void *context);
 
 }  // namespace tdb
 

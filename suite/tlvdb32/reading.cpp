@@ -37,11 +37,6 @@ struct Exact {
     int32_t length;
 };
 
-bool RecordLengthFits(const FileDef &file, int length) {
-    if (file.variable) return length >= file.recordLength && length <= kMaxVariableRecord;
-    return length == file.recordLength;
-}
-
 /* The stored key of the cursor under `index`; null when it cannot be known (a damaged record). */
 const std::vector<uint8_t> *CursorKey(const OpenFile &file, const Cursor &cursor,
                                       const IndexDef &index, std::vector<uint8_t> &scratch) {
@@ -147,6 +142,11 @@ std::vector<uint8_t> AfterPrefix(std::vector<uint8_t> prefix) {
 }
 
 }  // namespace
+
+bool RecordLengthFits(const FileDef &file, int length) {
+    if (file.variable) return length >= file.recordLength && length <= kMaxVariableRecord;
+    return length == file.recordLength;
+}
 
 void NewCursor(Cursor &cursor) {
     cursor = Cursor();

@@ -14,20 +14,6 @@
 namespace tdb {
 namespace {
 
-/* The stored key of every index of the file, one after the other. */
-std::vector<uint8_t> KeysOf(const FileDef &file, const std::vector<uint8_t> &record) {
-    const auto &indexes = IndexesOf(file.number);
-    size_t total = 0;
-    for (const IndexDef *index : indexes) total += size_t(KeyLength(*index));
-    std::vector<uint8_t> keys(total);
-    uint8_t *at = keys.data();
-    for (const IndexDef *index : indexes) {
-        StoredKeyOfRecord(*index, record.data(), at);
-        at += KeyLength(*index);
-    }
-    return keys;
-}
-
 int16_t NextIdentifier(Session &session, const FileDef &file, int32_t *identifier) {
     int64_t last = 0;
     if (int16_t error = session.engine().NextIdentifier(file, &last)) return error;
@@ -73,6 +59,20 @@ void PutInt32(uint8_t *at, int32_t value) {
 }
 
 }  // namespace
+
+/* The stored key of every index of the file, one after the other. */
+std::vector<uint8_t> KeysOf(const FileDef &file, const std::vector<uint8_t> &record) {
+    const auto &indexes = IndexesOf(file.number);
+    size_t total = 0;
+    for (const IndexDef *index : indexes) total += size_t(KeyLength(*index));
+    std::vector<uint8_t> keys(total);
+    uint8_t *at = keys.data();
+    for (const IndexDef *index : indexes) {
+        StoredKeyOfRecord(*index, record.data(), at);
+        at += KeyLength(*index);
+    }
+    return keys;
+}
 
 int16_t AddRecord(OpenFile &file, uint8_t *record, int32_t length) {
     Session &session = *file.session;

@@ -30,6 +30,9 @@ int LoadCommand(const Arguments &arguments);
 // tdbtool dump DB [TYPE...]: records as JSON that loads back unchanged (dump.cpp).
 int DumpCommand(const Arguments &arguments);
 
+// tdbtool copy FROM TO: copies a practice between engines, all or nothing (copy_command.cpp).
+int CopyCommand(const Arguments &arguments);
+
 }  // namespace tdbtool
 
 #endif

@@ -12,10 +12,9 @@ constexpr char kDatabaseFileName[] = "practice.tdb";  // the file the database l
 
 }  // namespace
 
-/* A practice on a database server is no folder: there is nothing to make, and creating it refuses a
- * database that already holds a practice. */
+/* A practice on a database server is no folder: it exists when the library finds it there. */
 bool PracticeDatabaseExists(const std::string &folder) {
-    if (TDB_LocationIsServer(folder.c_str())) return false;
+    if (TDB_LocationIsServer(folder.c_str())) return TDB_InitDataBase(folder.c_str()) == TDB_INIT_READY;
     std::error_code ignored;
     return std::filesystem::is_regular_file(std::filesystem::path(folder) / kDatabaseFileName, ignored);
 }

@@ -15,7 +15,7 @@ int InitCommand(const Arguments &arguments) {
     }
     const std::string &folder = arguments[0];
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    if (!TDB_LocationIsServer(folder.c_str())) std::filesystem::create_directories(folder, error);
     if (error) {
         return Fail("the folder \"" + folder + "\" could not be created: " + error.message());
     }

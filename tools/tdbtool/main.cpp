@@ -15,11 +15,14 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"init", "init DB     create an empty practice database in the folder DB", tdbtool::InitCommand},
+    {"init", "init DB     create an empty practice database in the folder (or PostgreSQL database) DB",
+     tdbtool::InitCommand},
     {"stats", "stats DB    show the number of records of every data file", tdbtool::StatsCommand},
     {"load", "load DB FIXTURE.json   add the records of a JSON fixture (all or none)", tdbtool::LoadCommand},
     {"dump", "dump DB [TYPE...]      records as JSON, one a line; no TYPE: the whole database as a fixture",
      tdbtool::DumpCommand},
+    {"copy", "copy FROM TO           copy a practice into an empty one, between SQLite and PostgreSQL (all or none)",
+     tdbtool::CopyCommand},
 };
 
 void PrintUsage(std::FILE *to) {
