@@ -34,8 +34,9 @@ packages=(
 sqlite_packages=(dpkg-dev debian-keyring tcl)
 
 sqlite_dir="$here/.cache/sqlite"
+libpq_dir="$here/.cache/libpq"
 wanted=("${packages[@]}")
-[ -f "$sqlite_dir/sqlite3.c" ] || wanted+=("${sqlite_packages[@]}")
+[ -f "$sqlite_dir/sqlite3.c" ] && [ -f "$libpq_dir/lib/libpq.a" ] || wanted+=("${sqlite_packages[@]}")
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -51,20 +52,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-[ -f "$sqlite_dir/sqlite3.c" ] && exit 0
+[ -f "$sqlite_dir/sqlite3.c" ] && [ -f "$libpq_dir/lib/libpq.a" ] && exit 0
 
-# ---- The SQLite amalgamation of the Windows build ----
-# It comes from Debian's own source package of exactly the installed libsqlite3-dev, so that both
-# builds run one SQLite. The source entry is the machine's own: the archive libsqlite3-dev was
-# installed from, with the suites the machine lists for it, as deb-src. The source package's
-# signature is checked against the Debian keyrings before it is unpacked.
-source_package=$(dpkg-query -W -f='${source:Package}' libsqlite3-dev)
-source_version=$(dpkg-query -W -f='${source:Version}' libsqlite3-dev)
+# ---- Sources of the Windows build: SQLite's amalgamation and libpq ----
+# Each comes from Debian's own source package of exactly the installed -dev package, so that both
+# builds run one SQLite and one libpq. The source entry is the machine's own: the archive the -dev
+# package was installed from, with the suites the machine lists for it, as deb-src. The source
+# package's signature is checked against the Debian keyrings before it is unpacked.
 src_list=/etc/apt/sources.list.d/letters-deb-src.sources
 
-# The archive (URI) that holds the installed version, as apt-cache policy lists it.
+# The archive (URI) that holds the installed version of a package, as apt-cache policy lists it.
 archive_of_installed() {
-  LC_ALL=C apt-cache policy libsqlite3-dev | awk '
+  LC_ALL=C apt-cache policy "$1" | awk '
     $1 ~ /^[0-9]+$/ && $2 ~ /:\/\// { if (installed) { print $2; exit } ; next }
     $1 ~ /^[0-9]+$/ { next }
     /^ +(\*\*\* )?[^ ]+ [0-9]+$/ { installed = ($1 == "***") }'
@@ -114,36 +113,82 @@ deb_src_entries() {
   done
 }
 
-fetch_source() {
-  (cd "$work" && apt-get source -qq --download-only "$source_package=$source_version" >/dev/null 2>&1)
+# fetch_verified_source DEV_PACKAGE FOLDER: unpacks the checked source package of exactly the
+# installed DEV_PACKAGE into FOLDER.
+fetch_verified_source() {
+  local dev=$1 into=$2 source_package source_version archive entries
+  source_package=$(dpkg-query -W -f='${source:Package}' "$dev")
+  source_version=$(dpkg-query -W -f='${source:Version}' "$dev")
+  local download="$work/download-$dev"
+  mkdir -p "$download" && chmod 755 "$download"  # apt's download user writes here
+  fetch() { (cd "$download" && apt-get source -qq --download-only "$source_package=$source_version" >/dev/null 2>&1); }
+  if ! fetch; then
+    archive=$(archive_of_installed "$dev")
+    entries=$( [ -n "$archive" ] && deb_src_entries "${archive%/}" || true)
+    if [ -z "$entries" ]; then
+      echo "setup: cannot tell which apt source $dev $source_version came from;" \
+           "add a deb-src entry for it and run setup again" >&2
+      exit 1
+    fi
+    # Entries already listed (for the other package) are kept; this archive's are added once.
+    { [ -f "$src_list" ] && cat "$src_list"; printf '%s\n' "$entries"; } | awk 'BEGIN { RS = ""; ORS = "\n\n" } !seen[$0]++' |
+      $SUDO tee "$src_list.new" >/dev/null
+    $SUDO mv "$src_list.new" "$src_list"
+    $SUDO apt-get update -qq
+    if ! fetch; then
+      echo "setup: the source package $source_package $source_version (the installed $dev)" \
+           "is not offered by $archive; the Windows build needs exactly that version" >&2
+      exit 1
+    fi
+  fi
+  if ! (cd "$download" && dpkg-source --require-valid-signature -x ./*.dsc "$into" >/dev/null 2>"$work/verify.log"); then
+    echo "setup: the source package $source_package $source_version did not pass its signature check:" >&2
+    cat "$work/verify.log" >&2
+    exit 1
+  fi
 }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"  # apt's download user writes here
-if ! fetch_source; then
-  archive=$(archive_of_installed)
-  entries=$( [ -n "$archive" ] && deb_src_entries "${archive%/}" || true)
-  if [ -z "$entries" ]; then
-    echo "setup: cannot tell which apt source libsqlite3-dev $source_version came from;" \
-         "add a deb-src entry for it and run setup again" >&2
-    exit 1
-  fi
-  printf '%s\n' "$entries" | $SUDO tee "$src_list" >/dev/null
-  $SUDO apt-get update -qq
-  if ! fetch_source; then
-    echo "setup: the source package $source_package $source_version (the installed libsqlite3-dev)" \
-         "is not offered by $archive; the Windows build needs exactly that version" >&2
-    exit 1
-  fi
+chmod 755 "$work"
+
+if [ ! -f "$sqlite_dir/sqlite3.c" ]; then
+  fetch_verified_source libsqlite3-dev "$work/sqlite"
+  (cd "$work/sqlite" && ./configure >/dev/null && make sqlite3.c >/dev/null)
+  mkdir -p "$sqlite_dir"
+  cp "$work/sqlite/sqlite3.c" "$work/sqlite/sqlite3.h" "$sqlite_dir/"
+  grep -m1 '#define SQLITE_VERSION ' "$sqlite_dir/sqlite3.h" | awk '{print $3}' | tr -d '"' > "$sqlite_dir/VERSION"
+  echo "setup: SQLite amalgamation $(cat "$sqlite_dir/VERSION") ready"
 fi
-if ! (cd "$work" && dpkg-source --require-valid-signature -x ./*.dsc src >/dev/null 2>"$work/verify.log"); then
-  echo "setup: the source package $source_package $source_version did not pass its signature check:" >&2
-  cat "$work/verify.log" >&2
-  exit 1
+
+# ---- libpq of the Windows build ----
+# Cross-built with MinGW from the PostgreSQL source package of the installed libpq-dev: only what
+# libpq needs (src/port, src/common, src/interfaces/libpq), made into one static library so that
+# tlvdb32.dll needs no libpq.dll beside it. Without OpenSSL: MinGW's OpenSSL is not at hand on
+# Debian, so the Windows build reaches its server without TLS (sslmode=require fails there);
+# the native build's libpq is Debian's, with TLS.
+if [ ! -f "$libpq_dir/lib/libpq.a" ]; then
+  fetch_verified_source libpq-dev "$work/postgresql"
+  jobs=$(nproc)
+  (cd "$work/postgresql" &&
+    ./configure --host=i686-w64-mingw32 --without-readline --without-zlib --without-icu --without-openssl \
+      --without-gssapi --without-ldap --without-llvm --disable-nls >"$work/libpq-configure.log" 2>&1 &&
+    make -C src/port -j "$jobs" >"$work/libpq-make.log" 2>&1 &&
+    make -C src/common -j "$jobs" >>"$work/libpq-make.log" 2>&1 &&
+    make -C src/interfaces/libpq -j "$jobs" >>"$work/libpq-make.log" 2>&1) ||
+    { tail -30 "$work/libpq-configure.log" "$work/libpq-make.log" >&2; echo "setup: libpq did not build" >&2; exit 1; }
+  rm -rf "$libpq_dir.new" && mkdir -p "$libpq_dir.new/include" "$libpq_dir.new/lib"
+  pg=$work/postgresql
+  cp "$pg/src/interfaces/libpq/libpq-fe.h" "$pg/src/include/postgres_ext.h" "$pg/src/include/pg_config_ext.h" \
+    "$libpq_dir.new/include/"
+  # The DLL's objects, without its version resource, as a static library; with the frontend
+  # builds of libpgcommon and libpgport that libpq.dll itself links.
+  objects=$(ls "$pg"/src/interfaces/libpq/*.o | grep -v win32ver.o)
+  i686-w64-mingw32-ar rcs "$libpq_dir.new/lib/libpq.a" $objects
+  cp "$pg/src/common/libpgcommon_shlib.a" "$libpq_dir.new/lib/libpgcommon.a"
+  cp "$pg/src/port/libpgport_shlib.a" "$libpq_dir.new/lib/libpgport.a"
+  dpkg-query -W -f='${Version}\n' libpq-dev >"$libpq_dir.new/VERSION"
+  echo "built without OpenSSL (no TLS)" >>"$libpq_dir.new/VERSION"
+  rm -rf "$libpq_dir" && mv "$libpq_dir.new" "$libpq_dir"
+  echo "setup: libpq $(head -1 "$libpq_dir/VERSION") for Windows ready (without OpenSSL: no TLS)"
 fi
-(cd "$work/src" && ./configure >/dev/null && make sqlite3.c >/dev/null)
-mkdir -p "$sqlite_dir"
-cp "$work/src/sqlite3.c" "$work/src/sqlite3.h" "$sqlite_dir/"
-grep -m1 '#define SQLITE_VERSION ' "$sqlite_dir/sqlite3.h" | awk '{print $3}' | tr -d '"' > "$sqlite_dir/VERSION"
-echo "setup: SQLite amalgamation $(cat "$sqlite_dir/VERSION") ready"
