@@ -70,6 +70,9 @@ public:
                             std::unique_ptr<Query> *out) = 0;
     /* How long a read and a write wait for another station before answering 42. */
     virtual void SetBusyWait(int ms) = 0;
+    /* True when an open read transaction holds back other stations' commits (SQLite): a record
+     * read in it is still the stored one when its lock is taken after the read. */
+    virtual bool ReadsHoldBackWriters() const = 0;
 
     /* A read transaction (one snapshot for the reads in it), where the engine has one worth
      * opening; a write transaction, which the writes below need. */

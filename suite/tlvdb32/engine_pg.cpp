@@ -270,6 +270,7 @@ public:
     const std::string &SqlOf(const std::string &name) { return sql_[name]; }
 
     void SetBusyWait(int ms) override { wantedWaitMs_ = ms; }
+    bool ReadsHoldBackWriters() const override { return false; }
 
     int16_t BeginRead() override { return TDB_OK; }
 

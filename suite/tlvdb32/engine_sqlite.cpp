@@ -222,6 +222,7 @@ public:
     }
 
     void SetBusyWait(int ms) override { appliedWaitMs_ = ms; }
+    bool ReadsHoldBackWriters() const override { return true; }
 
     int16_t BeginRead() override { return Exec(begin_, "BEGIN"); }
     int16_t BeginWrite() override { return Exec(beginImmediate_, "BEGIN IMMEDIATE"); }

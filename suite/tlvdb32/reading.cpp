@@ -62,6 +62,33 @@ void Bind(Statement &statement, const Seek &seek, const uint8_t *bound, int32_t 
     statement.query->Start(seek.key, seek.length, seek.position, bound, boundLength, boundIsConstant);
 }
 
+/* Locks a record just read, when the mode locks reads. Where readers do not hold back writers
+ * (PostgreSQL), another station that held the lock may have rewritten or deleted the record
+ * between the read and the lock: a lock taken just now reads the record again under it, and a
+ * record that went, or changed its key under `index`, answers 42 so that the caller tries again
+ * (and meets it where it is now). `bytes` holds the record read, and then the one to use. */
+int16_t LockRead(OpenFile &file, int64_t position, const IndexDef *index, const uint8_t *key,
+                 std::vector<uint8_t> &bytes) {
+    Session &session = *file.session;
+    bool taken = false;
+    if (int16_t error = session.LockForRead(file.def->number, position, &taken)) return error;
+    if (!taken || session.engine().ReadsHoldBackWriters()) return TDB_OK;
+    Statement *statement = nullptr;
+    if (int16_t error = session.Get(QueryKind::AtPosition, *file.def, nullptr, &statement)) return error;
+    session.Rewind(*statement);
+    statement->query->StartAt(position);
+    Row row;
+    int16_t error = statement->query->Step(&row);
+    if (error == TDB_OK && !(row.record && RecordLengthFits(*file.def, row.recordLength))) error = TDB_ERR_DAMAGED;
+    if (error == TDB_OK) bytes.assign(row.record, row.record + row.recordLength);
+    session.Rewind(*statement);
+    if (error == TDB_ERR_NOT_FOUND) return TDB_ERR_LOCKED;
+    if (error || !index) return error;
+    std::vector<uint8_t> now(size_t(KeyLength(*index)));
+    StoredKeyOfRecord(*index, bytes.data(), now.data());
+    return std::memcmp(now.data(), key, now.size()) == 0 ? int16_t(TDB_OK) : int16_t(TDB_ERR_LOCKED);
+}
+
 /* The row the statement stands on becomes the current record of the file and the cursor's place. */
 int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement &statement,
                 const Row &row, const Exact *mustEqual) {
@@ -76,8 +103,11 @@ int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement
         return TDB_ERR_NOT_FOUND;
     if (keyLength != KeyLength(index)) return TDB_ERR_DAMAGED;
     const bool intact = record && RecordLengthFits(*file.def, recordLength);
-    if (intact)
-        if (int16_t error = file.session->LockForRead(file.def->number, position)) return error;
+    std::vector<uint8_t> bytes;
+    if (intact) {
+        bytes.assign(record, record + recordLength);
+        if (int16_t error = LockRead(file, position, &index, key, bytes)) return error;
+    }
 
     Place(cursor, &index, key, keyLength, position);
     statement.servingCursor = cursor.id;
@@ -86,8 +116,7 @@ int16_t TakeRow(OpenFile &file, Cursor &cursor, const IndexDef &index, Statement
     file.current = true;
     file.usable = intact;
     file.recordView = file.session->view();
-    if (intact) file.record.assign(record, record + recordLength);
-    else file.record.clear();
+    file.record.swap(bytes);
     return intact ? int16_t(TDB_OK) : int16_t(TDB_ERR_DAMAGED);
 }
 
@@ -218,8 +247,12 @@ int16_t ReadSetStep(OpenSet &set, Direction direction) {
 int16_t ReadAtPosition(OpenFile &file, int64_t position) {
     Session &session = *file.session;
     if (file.current && file.usable && file.cursor.position == position &&
-        file.recordView == session.view())
-        return session.LockForRead(file.def->number, position);
+        file.recordView == session.view()) {
+        std::vector<uint8_t> bytes(file.record);
+        const int16_t error = LockRead(file, position, nullptr, nullptr, bytes);
+        if (!error) file.record.swap(bytes);
+        return error;
+    }
 
     if (int16_t error = session.BeginRead()) return error;
     Statement *statement = nullptr;
@@ -236,17 +269,17 @@ int16_t ReadAtPosition(OpenFile &file, int64_t position) {
     const int length = row.recordLength;
     Lib().stats.CountRead(file.def->number);
     const bool intact = record && RecordLengthFits(*file.def, length);
-    const int16_t error =
-        intact ? session.LockForRead(file.def->number, position) : int16_t(TDB_ERR_DAMAGED);
+    std::vector<uint8_t> bytes;
+    if (intact) bytes.assign(record, record + length);
+    session.Rewind(*statement);
+    const int16_t error = intact ? LockRead(file, position, nullptr, nullptr, bytes) : int16_t(TDB_ERR_DAMAGED);
     if (error != TDB_ERR_LOCKED) {
         Place(file.cursor, nullptr, nullptr, 0, position);
         file.current = true;
         file.usable = intact;
         file.recordView = session.view();
-        if (intact) file.record.assign(record, record + length);
-        else file.record.clear();
+        file.record.swap(bytes);
     }
-    session.Rewind(*statement);
     return error;
 }
 

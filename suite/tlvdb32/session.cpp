@@ -293,8 +293,14 @@ void Session::ReleaseAllLocks() {
     held_.clear();
 }
 
-int16_t Session::LockForRead(int16_t file, int64_t position) {
-    return LocksReads() ? TakeLock(LockOffset(file, position)) : int16_t(TDB_OK);
+int16_t Session::LockForRead(int16_t file, int64_t position, bool *taken) {
+    if (taken) *taken = false;
+    if (!LocksReads()) return TDB_OK;
+    const uint64_t offset = LockOffset(file, position);
+    const bool had = held_.count(offset) != 0;
+    const int16_t error = TakeLock(offset);
+    if (taken) *taken = !error && !had;
+    return error;
 }
 
 int16_t Session::HoldForWrite(int16_t file, int64_t position, bool *taken) {

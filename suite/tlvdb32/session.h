@@ -176,8 +176,9 @@ public:
     int16_t SetLockMode(int16_t mode);
     int16_t lockMode() const { return lockMode_; }
     bool LocksReads() const;
-    /* 0 when the session may have the record (locking it when the mode locks reads), else 42. */
-    int16_t LockForRead(int16_t file, int64_t position);
+    /* 0 when the session may have the record (locking it when the mode locks reads), else 42;
+     * *taken tells whether the lock was taken just now. */
+    int16_t LockForRead(int16_t file, int64_t position, bool *taken = nullptr);
     /* 0 when no other session holds the record; the record is then held until ReleaseAfterWrite. */
     int16_t HoldForWrite(int16_t file, int64_t position, bool *taken);
     void ReleaseAfterWrite(int16_t file, int64_t position, bool taken);
