@@ -29,13 +29,21 @@ if(LETTERS_HAVE_LIBPQ)
 endif()
 
 # letters_test_on_postgresql(NAME): the test program NAME (a letters_test) once more, as
-# NAME_postgresql, with its practices on the test server instead of in folders.
+# NAME_postgresql, with its practices on the test server instead of in folders. The Windows
+# programs get the server's folder and the password file as Wine's Z: paths, and reach the server
+# by TCP, logging in with the password from that file.
 function(letters_test_on_postgresql name)
   if(NOT LETTERS_HAVE_LIBPQ)
     return()
   endif()
+  set(server ${LETTERS_PG_SERVER})
+  set(passwords ${LETTERS_PG_SERVER}/pgpass)
+  if(LETTERS_WIN32)
+    string(REPLACE "/" "\\" server "Z:${server}")
+    string(REPLACE "/" "\\" passwords "Z:${passwords}")
+  endif()
   add_test(NAME ${name}_postgresql COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name}_postgresql PROPERTIES
     FIXTURES_REQUIRED postgresql_server
-    ENVIRONMENT "LETTERS_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TOLVANE_TEST_POSTGRESQL=${LETTERS_PG_SERVER};PGPASSFILE=${LETTERS_PG_SERVER}/pgpass")
+    ENVIRONMENT "LETTERS_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TOLVANE_TEST_POSTGRESQL=${server};PGPASSFILE=${passwords}")
 endfunction()

@@ -36,7 +36,7 @@ sqlite_packages=(dpkg-dev debian-keyring tcl)
 sqlite_dir="$here/.cache/sqlite"
 libpq_dir="$here/.cache/libpq"
 wanted=("${packages[@]}")
-[ -f "$sqlite_dir/sqlite3.c" ] && [ -f "$libpq_dir/lib/libpq.a" ] || wanted+=("${sqlite_packages[@]}")
+[ -f "$sqlite_dir/sqlite3.c" ] && [ -f "$libpq_dir/bin/libpq.dll" ] || wanted+=("${sqlite_packages[@]}")
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -52,7 +52,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-[ -f "$sqlite_dir/sqlite3.c" ] && [ -f "$libpq_dir/lib/libpq.a" ] && exit 0
+[ -f "$sqlite_dir/sqlite3.c" ] && [ -f "$libpq_dir/bin/libpq.dll" ] && exit 0
 
 # ---- Sources of the Windows build: SQLite's amalgamation and libpq ----
 # Each comes from Debian's own source package of exactly the installed -dev package, so that both
@@ -163,11 +163,12 @@ fi
 
 # ---- libpq of the Windows build ----
 # Cross-built with MinGW from the PostgreSQL source package of the installed libpq-dev: only what
-# libpq needs (src/port, src/common, src/interfaces/libpq), made into one static library so that
-# tlvdb32.dll needs no libpq.dll beside it. Without OpenSSL: MinGW's OpenSSL is not at hand on
+# libpq needs (src/port, src/common, src/interfaces/libpq): libpq.dll, which needs only the system's
+# DLLs and goes beside tlvdb32.dll, and its import library. (A static libpq cannot be had: its own
+# pthread emulation clashes with the winpthreads that the program's threads use.) Without OpenSSL: MinGW's OpenSSL is not at hand on
 # Debian, so the Windows build reaches its server without TLS (sslmode=require fails there);
 # the native build's libpq is Debian's, with TLS.
-if [ ! -f "$libpq_dir/lib/libpq.a" ]; then
+if [ ! -f "$libpq_dir/bin/libpq.dll" ]; then
   fetch_verified_source libpq-dev "$work/postgresql"
   jobs=$(nproc)
   (cd "$work/postgresql" &&
@@ -177,16 +178,12 @@ if [ ! -f "$libpq_dir/lib/libpq.a" ]; then
     make -C src/common -j "$jobs" >>"$work/libpq-make.log" 2>&1 &&
     make -C src/interfaces/libpq -j "$jobs" >>"$work/libpq-make.log" 2>&1) ||
     { tail -30 "$work/libpq-configure.log" "$work/libpq-make.log" >&2; echo "setup: libpq did not build" >&2; exit 1; }
-  rm -rf "$libpq_dir.new" && mkdir -p "$libpq_dir.new/include" "$libpq_dir.new/lib"
+  rm -rf "$libpq_dir.new" && mkdir -p "$libpq_dir.new/include" "$libpq_dir.new/lib" "$libpq_dir.new/bin"
   pg=$work/postgresql
   cp "$pg/src/interfaces/libpq/libpq-fe.h" "$pg/src/include/postgres_ext.h" "$pg/src/include/pg_config_ext.h" \
     "$libpq_dir.new/include/"
-  # The DLL's objects, without its version resource, as a static library; with the frontend
-  # builds of libpgcommon and libpgport that libpq.dll itself links.
-  objects=$(ls "$pg"/src/interfaces/libpq/*.o | grep -v win32ver.o)
-  i686-w64-mingw32-ar rcs "$libpq_dir.new/lib/libpq.a" $objects
-  cp "$pg/src/common/libpgcommon_shlib.a" "$libpq_dir.new/lib/libpgcommon.a"
-  cp "$pg/src/port/libpgport_shlib.a" "$libpq_dir.new/lib/libpgport.a"
+  cp "$pg/src/interfaces/libpq/libpq.dll" "$libpq_dir.new/bin/"
+  cp "$pg/src/interfaces/libpq/libpq.a" "$libpq_dir.new/lib/libpq.dll.a"
   dpkg-query -W -f='${Version}\n' libpq-dev >"$libpq_dir.new/VERSION"
   echo "built without OpenSSL (no TLS)" >>"$libpq_dir.new/VERSION"
   rm -rf "$libpq_dir" && mv "$libpq_dir.new" "$libpq_dir"
