@@ -26,9 +26,13 @@ start) ;;
 esac
 
 user=letters
+if [ "$(id -u)" = 0 ]; then
+  chown nobody "$dir"
+  runuser -u nobody -- test -w "$dir" ||
+    { echo "pg-server: the server's user \"nobody\" cannot reach $dir (a folder above it is private)" >&2; exit 1; }
+fi
 if [ ! -f "$dir/data/PG_VERSION" ]; then
   rm -rf "$dir/data"
-  [ "$(id -u)" = 0 ] && chown nobody "$dir"
   head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$dir/password"
   chmod 600 "$dir/password"
   [ "$(id -u)" = 0 ] && chown nobody "$dir/password"

@@ -4,7 +4,7 @@
 //   tlvdb32_bench [FOLDER] [RECORDS]
 //
 // FOLDER (default: a new folder under the temporary folder, removed afterwards) receives the
-// database. Measured: a walk of index 20 (name order) from first to last, the same walk as the
+// database; a PostgreSQL location (an empty database) measures the library on PostgreSQL. Measured: a walk of index 20 (name order) from first to last, the same walk as the
 // query run makes it (position, SETCURI, next), and keyed finds on index 19 (patient identifier),
 // each find timed alone. Goals: the walk at 500,000 records/s or more, a find's median under 10 us.
 #include <algorithm>
@@ -171,7 +171,7 @@ int main(int argc, char **argv) {
     if (ownFolder) scratch.emplace("tlvdb32-bench");
     const std::string folder = ownFolder ? scratch->path() : argv[1];
     const int count = argc > 2 ? std::atoi(argv[2]) : 100000;
-    fs::create_directories(folder);
+    if (!TDB_LocationIsServer(folder.c_str())) fs::create_directories(folder);
 
     const Clock::time_point start = Clock::now();
     if (!BuildPatientFile(folder, count)) return 2;
