@@ -6,6 +6,11 @@
 # until you close it. Without one it runs on an Xvfb display of its own, saves a screenshot of the
 # menu to build-win/demo/letters-menu.png as soon as the menu is shown, and closes the program.
 #
+# With --postgresql the same demo runs on a practice on PostgreSQL: a private server of the demo's
+# own (build-win/demo/pgserver, scripts/pg-server.sh), the demo practice moved onto it with
+# tdbtool copy, the letter run and Letters.exe on it (the password comes from the server's
+# password file, never from TOLVANE.INI). The server is stopped at the end.
+#
 # The demo runs in a Wine prefix of its own (build-win/demo/wineprefix): Letters.exe keeps to one
 # running copy per Wine server, and a test run beside the demo, in the build's prefix and on the
 # build's display, must neither meet the demo's copy nor lose its server or display to it. The
@@ -15,15 +20,45 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # Decided from the caller's own display, before anything reads the build's display file.
 caller_display=${DISPLAY:-}
 
+engine=sqlite
+case "${1:-}" in
+  --postgresql) engine=postgresql ;;
+  "") ;;
+  *) echo "usage: scripts/demo.sh [--postgresql]" >&2; exit 2 ;;
+esac
+
 demo="$here/build-win/demo"
 practice="$demo/practice"
 exe="$here/build-win/bin/Letters.exe"
+pgserver="$demo/pgserver"
 
 # The demo practice of 2,000 patients with sample letters of every category, made once.
 demo_practice() {
   [ -f "$practice/practice.tdb" ] && return 0
   mkdir -p "$demo"
   "$here/build-native/bin/practice-seed" --patients 2000 --out "$practice" --seed 1
+}
+
+# On PostgreSQL: the demo's server started, the database "letters_demo" made once and the demo
+# practice copied into it; $practice and $practice_tcp then name it (the native tools reach the
+# server by its socket, Letters.exe under Wine by TCP).
+demo_practice_on_postgresql() {
+  bash "$here/scripts/pg-server.sh" start "$pgserver"
+  trap 'bash "$here/scripts/pg-server.sh" stop "$pgserver"' EXIT
+  local on_socket maintenance
+  on_socket=$(cat "$pgserver/location")
+  maintenance=${on_socket/\{database\}/postgres}
+  export PGPASSFILE="$pgserver/pgpass"
+  if [ "$(psql "$maintenance" -Atc "SELECT count(*) FROM pg_database WHERE datname = 'letters_demo'")" = 0 ]; then
+    psql "$maintenance" -qc "CREATE DATABASE letters_demo"
+  fi
+  local folder=$practice
+  practice=${on_socket/\{database\}/letters_demo}
+  practice_tcp=$(sed 's/{database}/letters_demo/' "$pgserver/location-tcp")
+  if ! "$here/build-native/bin/tdbtool" stats "$practice" >/dev/null 2>&1; then
+    "$here/build-native/bin/tdbtool" copy "$folder" "$practice"
+  fi
+  echo "demo: the demo practice on PostgreSQL: $practice_tcp"
 }
 
 # A letter run without a screen: the demo practice's sample Birthday letter, its merge data file
@@ -42,12 +77,22 @@ demo_batch_letter() {
   if [ "$status" != 0 ]; then echo "demo: the Birthday letter run did not end well (exit status $status)" >&2; fi
 }
 
-# The program reads its settings from TOLVANE.INI in the folder TOLVANE_CONFIG names.
+# The program reads its settings from TOLVANE.INI in the folder TOLVANE_CONFIG names. On
+# PostgreSQL the data path is the server's URI (no password: libpq reads PGPASSFILE).
 demo_config() {
   mkdir -p "$demo/export" "$demo/config"
+  local data_path
+  if [ "$engine" = postgresql ]; then
+    data_path=$practice_tcp
+    export PGPASSFILE
+    PGPASSFILE=$(winepath -w "$pgserver/pgpass" 2>/dev/null)
+    export WINEDEBUG=${WINEDEBUG:--all}
+  else
+    data_path=$(winepath -w "$practice" 2>/dev/null)
+  fi
   cat > "$demo/config/TOLVANE.INI" <<INI
 [GENERAL]
-DataPath=$(winepath -w "$practice" 2>/dev/null)
+DataPath=$data_path
 ExportPath=$(winepath -w "$demo/export" 2>/dev/null)\\
 DocPath=$(winepath -w "$here/samples/templates" 2>/dev/null)\\
 [NETWORK]
@@ -86,6 +131,7 @@ wait_for_still_screen() {
 bash "$here/scripts/setup.sh"
 bash "$here/scripts/build.sh"
 demo_practice
+[ "$engine" = postgresql ] && demo_practice_on_postgresql
 demo_batch_letter
 
 export WINEPREFIX="$demo/wineprefix"
@@ -115,8 +161,10 @@ export DISPLAY=$XVFB_DISPLAY
 wine_draws_title_bars yes
 wine "$exe" >/dev/null 2>&1 &
 letters=$!
-# Only what the demo started: its own program, its own prefix's server, its own display.
-trap 'kill "$letters" 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true' EXIT
+# Only what the demo started: its own program, its own prefix's server, its own display (and
+# its database server).
+trap 'kill "$letters" 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true
+      [ "$engine" = postgresql ] && bash "$here/scripts/pg-server.sh" stop "$pgserver"' EXIT
 if ! wait_for_letters_menu >/dev/null; then
   echo "demo: the letters menu did not appear" >&2
   exit 1
