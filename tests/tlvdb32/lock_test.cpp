@@ -115,7 +115,14 @@ TEST_F(Locks, ARecordHeldByAnotherProcessIsFreeWhenThatProcessDies) {
 
     holder.Kill();
     ASSERT_NE(TDB_LKISAM(practice.session(), TDB_LOCK_READ), 0);
-    EXPECT_EQ(Read(practice.session(), mine, 2), 0) << "no stale lock after a crash";
+    // The system drops the lock file's locks with the process; a PostgreSQL server drops the
+    // advisory locks once it sees the dead station's connection end, a moment later.
+    int16_t read = Read(practice.session(), mine, 2);
+    for (int wait = 0; read == TDB_ERR_LOCKED && OnPostgresql() && wait < 200; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        read = Read(practice.session(), mine, 2);
+    }
+    EXPECT_EQ(read, 0) << "no stale lock after a crash";
 }
 
 TEST_F(Locks, AnExclusiveOpenOfAFileOpenElsewhereAnswers46AndIsUsable) {
