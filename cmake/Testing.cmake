@@ -16,6 +16,12 @@ function(letters_test name)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  # A test that drives windows reads the foreground and the focus, which a second UI test on the
+  # same display would take away from it: UI tests take turns on the desktop, while the engine
+  # tests run beside them.
+  if("uiauto" IN_LIST T_LIBS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
 endfunction()
 
 # The private PostgreSQL server of the tests (scripts/pg-server.sh): CTest starts it before the
