@@ -22,6 +22,7 @@
 #include "tlv32.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
+#include "ui/placement.h"
 #include "wordmerge/word_merge.h"
 
 namespace {
@@ -569,6 +570,10 @@ struct LetterEditorFrame : ui::Screen<LetterEditorData> {
             CreateDataFieldsPage(editor, data.instance, data.countryCode, workingCopy.currentCriteria);
         data.filterPageData.dataFieldsPage = data.dataFieldsPage;
         PlacePages(editor, data);
+        // The editor is taller than most of its owners and than a small screen's work area: open
+        // it over its owner, but never with its caption or buttons off the screen.
+        CenterOnOwner(editor, GetParent(editor));
+        KeepOnWorkArea(editor);
         ShowTabPage(data, kFilterPageTab, true);
         ShowTabPage(data, kDataFieldsTab, false);
         ui::FocusControl(editor, IDC_EDITOR_LETTER_NAME);

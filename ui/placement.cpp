@@ -14,3 +14,26 @@ void CenterOnOwner(HWND dialog, HWND owner) {
     const LONG top = height > areaHeight ? area.top : area.top + (areaHeight - height) / 2;
     SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+namespace {
+
+// The start of a span of `length` moved into [low, high): inside when it fits, else at low.
+LONG StartWithin(LONG start, LONG length, LONG low, LONG high) {
+    if (length >= high - low || start < low) return low;
+    return start + length > high ? high - length : start;
+}
+
+}  // namespace
+
+void KeepOnWorkArea(HWND dialog) {
+    RECT own{};
+    if (!GetWindowRect(dialog, &own)) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT &work = monitor.rcWork;
+    const LONG left = StartWithin(own.left, own.right - own.left, work.left, work.right);
+    const LONG top = StartWithin(own.top, own.bottom - own.top, work.top, work.bottom);
+    if (left == own.left && top == own.top) return;
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -12,6 +12,7 @@
 
 #include "ui/controls.h"
 #include "ui/dialog.h"
+#include "ui/placement.h"
 #include "ui_test_ids.h"
 #include "uiauto.h"
 
@@ -170,6 +171,41 @@ TEST(ControlHelpers, ListsCombosEditsAndCheckBoxesReadBackWhatWasPut) {
     EXPECT_EQ(ui::ComboText(dialog, IDC_NOTE_COLOUR, 1), "green");
     EXPECT_EQ(ui::ComboData(dialog, IDC_NOTE_COLOUR, 1), 8);
     EXPECT_EQ(ui::ComboCount(dialog, IDC_NOTE_COLOUR), 2);
+
+    DestroyWindow(dialog);
+}
+
+// A dialog past the edge of the work area comes back inside it whole; one that fits stays put.
+TEST(Placement, KeepOnWorkAreaBringsADialogBackOnTheScreen) {
+    NoteData data{"placed"};
+    HWND dialog = ui::OpenModeless<NoteWindow>(GetModuleHandleW(nullptr), nullptr, data);
+    ASSERT_NE(dialog, nullptr);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    RECT own{};
+    GetWindowRect(dialog, &own);
+    const LONG width = own.right - own.left, height = own.bottom - own.top;
+    auto placeAt = [&](LONG left, LONG top) {
+        SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        KeepOnWorkArea(dialog);
+        RECT now{};
+        GetWindowRect(dialog, &now);
+        return now;
+    };
+
+    RECT moved = placeAt(work.right - width / 2, work.bottom - height / 3);
+    EXPECT_EQ(moved.right, work.right) << "pulled back to the right edge";
+    EXPECT_EQ(moved.bottom, work.bottom) << "pulled back up to the bottom edge";
+
+    moved = placeAt(work.left - 40, work.top - 25);
+    EXPECT_EQ(moved.left, work.left);
+    EXPECT_EQ(moved.top, work.top) << "the caption can be reached";
+
+    moved = placeAt(work.left + 10, work.top + 20);
+    EXPECT_EQ(moved.left, work.left + 10) << "a dialog inside the work area is not moved";
+    EXPECT_EQ(moved.top, work.top + 20);
 
     DestroyWindow(dialog);
 }

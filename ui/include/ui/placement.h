@@ -9,4 +9,9 @@
 // stays where it is.
 void CenterOnOwner(HWND dialog, HWND owner);
 
+// Moves the dialog, where it reaches past the work area of its monitor (the screen less the task
+// bar), back inside it; a dialog larger than the work area is aligned to its top or left edge, so
+// that the caption and the first controls can always be reached.
+void KeepOnWorkArea(HWND dialog);
+
 #endif
